@@ -1,0 +1,313 @@
+#include "book/BookFile.h"
+
+#include "book/BookMessages.h"
+#include "book/Cp1252.h"
+#include "book/EarlierVersions.h"
+#include "book/VelmEncryption.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <vector>
+
+namespace cardix {
+namespace {
+
+// Header slots: the version tag, the protection marker, the enciphered password and the writer's
+// date format sit in the slots of LastName, Fax, Pager and Birthday.
+constexpr std::size_t kTagOffset = 0;
+constexpr std::size_t kTagCapacity = 80;
+constexpr std::size_t kMarkerOffset = 555;
+constexpr std::size_t kPasswordOffset = 708;
+constexpr std::size_t kProtectionCapacity = 50;
+constexpr std::size_t kDateFormatOffset = 2779;
+constexpr std::size_t kDateFormatCapacity = 20;
+constexpr std::string_view kProtectionMarker = "PASSWORD";
+constexpr std::string_view kNoProtection = "                              ";  // 30 spaces
+
+QString BareName(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    return name.isEmpty() ? kUntitledBookName : name;
+}
+
+QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+ShortDateFormat WriterFormat(ConstRecord header)
+{
+    const std::string_view slot = ReadShortText(header, kDateFormatOffset, kDateFormatCapacity);
+    ShortDateFormat f;
+    // The separator is the first character of the slot even when its length says it is empty.
+    f.separator = static_cast<char>(header[kDateFormatOffset + 1]);
+    f.pattern = slot.empty() ? std::string() : std::string(slot.substr(1));
+    return f;
+}
+
+void Progress(BookHost& host, qint64 done, qint64 total)
+{
+    if (total > 0)
+        host.ProgressSet(int(done * 100 / total));
+}
+
+// Reads the current format: the header with its protection, then one record per entry.
+void Open97v270(QIODevice& device, PhoneBook& book, ReadContext& context, OpenResult& result)
+{
+    const qint64 records = device.size() / qint64(kEntryRecordSize);
+    std::vector<unsigned char> record(kEntryRecordSize, 0);
+    if (device.read(reinterpret_cast<char*>(record.data()), qint64(record.size()))
+        != qint64(record.size()))
+        return;
+    const ConstRecord header(record);
+    const ShortDateFormat writer = WriterFormat(header);
+    result.writerDateFormat = FromCp1252(std::string(1, writer.separator) + writer.pattern);
+
+    if (ReadShortText(header, kMarkerOffset, kProtectionCapacity) == kProtectionMarker) {
+        const std::string expected =
+            DecipherPassword(ReadShortText(header, kPasswordOffset, kProtectionCapacity));
+        const bool confirmed = context.host.AskPassword(expected);
+        book.SetPassword(true, expected);
+        if (!confirmed) {
+            result.passwordRefused = true;
+            return;
+        }
+    } else {
+        book.SetPassword(false, {});
+    }
+
+    while (true) {
+        const qint64 got = device.read(reinterpret_cast<char*>(record.data()), qint64(record.size()));
+        if (got < 0) {
+            const QString text = msg::ReadError + QStringLiteral(" (") + device.errorString() + QLatin1Char(')');
+            result.message = text;
+            context.host.ShowMessage(text);
+            return;
+        }
+        if (got < qint64(record.size()))
+            return;  // a trailing piece shorter than a record is ignored
+        auto entry = std::make_unique<TEntryRecord>(TEntryRecord::Decode(record));
+        entry->SetReservedBytes({});
+        entry->SetBirthdayReminded(false);
+        ConvertBirthday(*entry, writer, book, context);
+        book.AppendEntry(std::move(entry));
+        Progress(context.host, book.EntryCount(), records);
+    }
+}
+
+void BuildHeader(MutableRecord header, const PhoneBook& book)
+{
+    std::fill(header.begin(), header.end(), ' ');
+    WriteShortText(header, kTagOffset, kTagCapacity, kCurrentVersionTag);
+    const ShortDateFormat& format = book.Context().dateFormat;
+    WriteShortText(header, kDateFormatOffset, kDateFormatCapacity,
+                   std::string(1, format.separator) + format.pattern);
+    if (book.IsPasswordProtected()) {
+        WriteShortText(header, kMarkerOffset, kProtectionCapacity, kProtectionMarker);
+        WriteShortText(header, kPasswordOffset, kProtectionCapacity,
+                       EncipherPassword(book.Password()));
+    } else {
+        WriteShortText(header, kMarkerOffset, kProtectionCapacity, kNoProtection);
+        WriteShortText(header, kPasswordOffset, kProtectionCapacity, kNoProtection);
+    }
+}
+
+}  // namespace
+
+BookVersion DispatchVersion(std::string_view leadingText)
+{
+    if (leadingText == std::string_view("\x01", 1))
+        return BookVersion::ReadFailure;
+    if (leadingText > kCurrentVersionTag)
+        return BookVersion::Later;
+    static constexpr std::array<std::pair<std::string_view, BookVersion>, 5> kTags = {{
+        {"VarloCX97270", BookVersion::V270},
+        {"VarloCX97221", BookVersion::V221},
+        {"VarloCX97200", BookVersion::V200},
+        {"VarloCX97113", BookVersion::V113},
+        {"VarloCX97100", BookVersion::V100},
+    }};
+    for (const auto& [tag, version] : kTags) {
+        if (leadingText == tag)
+            return version;
+    }
+    return BookVersion::Dos;
+}
+
+QString ChangeFileExt(const QString& fileName, const QString& extension)
+{
+    const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return fileName.left(dot) + extension;
+    return fileName + extension;
+}
+
+void NoteInvalidBirthday(TEntryRecord& entry)
+{
+    std::string note = ToCp1252(msg::InvalidBirthdayHead).value_or(std::string());
+    note += " \"";
+    note += entry.Text(EntryField::Birthday);
+    note += "\" ";
+    note += ToCp1252(msg::InvalidBirthdayTail).value_or(std::string());
+    note += "\r\n";
+    note += entry.Text(EntryField::Comment);
+    entry.SetText(EntryField::Comment, note);
+}
+
+void ConvertBirthday(TEntryRecord& entry, const ShortDateFormat& writer, PhoneBook& book,
+                     ReadContext& context)
+{
+    const std::string_view birthday = entry.Text(EntryField::Birthday);
+    if (birthday.empty())
+        return;
+    if (const auto date = ParseDate(birthday, writer)) {
+        entry.SetText(EntryField::Birthday, FormatDate(*date, context.current));
+        return;
+    }
+    NoteInvalidBirthday(entry);
+    book.SetModified(true);
+    context.host.SetStatusNote(msg::BirthdaysChanged);
+    if (!context.notes.contains(msg::BirthdaysChanged))
+        context.notes << msg::BirthdaysChanged;
+}
+
+OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fileName,
+                          BookHost& host, const BookSettings& settings)
+{
+    OpenResult result;
+    host.ProgressBegin(msg::Loading, BareName(fileName));
+    book.ClearEntries();
+    book.SetModified(false);
+    host.SetStatusNote(QString());
+    book.SetSortOrder(settings.sortOrder);
+
+    std::string leading("\x01", 1);
+    if (device.isOpen() && device.isReadable()) {
+        const QByteArray probe = device.peek(qint64(kVersionProbeSize));
+        if (probe.size() == qsizetype(kVersionProbeSize)) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(probe.constData());
+            leading = std::string(ReadShortText(ConstRecord(bytes, std::size_t(probe.size())), 0, 255));
+        }
+    }
+    result.version = DispatchVersion(leading);
+    result.versionTag = FromCp1252(leading);
+
+    ReadContext context{host, book.Context().dateFormat, {}};
+    switch (result.version) {
+    case BookVersion::ReadFailure:
+    case BookVersion::Later:
+        result.message = result.version == BookVersion::Later ? msg::LaterVersion : msg::CannotOpen;
+        host.ProgressEnd();
+        host.ShowMessage(result.message);
+        book.NewBook(settings.defaultEntry, settings.sortOrder);
+        result.outcome = OpenOutcome::NewBook;
+        return result;
+    case BookVersion::V270:
+        Open97v270(device, book, context, result);
+        break;
+    case BookVersion::Dos:
+        result.message = msg::DosConversion;
+        host.ShowMessage(msg::DosConversion);
+        ReadEarlierVersion(result.version, device, book, context);
+        break;
+    default:
+        ReadEarlierVersion(result.version, device, book, context);
+        break;
+    }
+    host.ProgressEnd();
+    result.notes = context.notes;
+    if (book.EntryCount() > 0) {
+        book.SetBookFileName(fileName);
+        book.SortEntries(book.SortOrder());
+        result.outcome = OpenOutcome::Opened;
+    } else {
+        book.ClearEntries();
+        result.outcome = OpenOutcome::Closed;
+    }
+    return result;
+}
+
+OpenResult OpenCardixBookFile(PhoneBook& book, const QString& fileName, BookHost& host,
+                              const BookSettings& settings)
+{
+    host.LogActivity(msg::OpenedLog + QLatin1Char(' ') + Quoted(fileName));
+    host.AddRecentFile(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        file.close();  // read as a failure: the version probe finds nothing
+    return OpenCardixBook(book, file, fileName, host, settings);
+}
+
+std::optional<QString> WriteCardixBook(const PhoneBook& book, QIODevice& device, BookHost& host)
+{
+    // Records go out in batches: one write per batch keeps saving fast on large books.
+    constexpr std::size_t kBatch = 64;
+    std::vector<unsigned char> buffer(kEntryRecordSize * kBatch);
+    auto flush = [&device](const std::vector<unsigned char>& data, std::size_t bytes) -> bool {
+        return device.write(reinterpret_cast<const char*>(data.data()), qint64(bytes)) == qint64(bytes);
+    };
+    BuildHeader(MutableRecord(buffer.data(), kEntryRecordSize), book);
+    std::size_t filled = 1;
+    qint64 written = 0;
+    for (const auto& entry : book.EntryList()) {
+        if (filled == kBatch) {
+            if (!flush(buffer, filled * kEntryRecordSize))
+                return device.errorString();
+            filled = 0;
+        }
+        entry->Encode(MutableRecord(buffer.data() + filled * kEntryRecordSize, kEntryRecordSize));
+        ++filled;
+        Progress(host, ++written, book.EntryCount());
+    }
+    if (filled > 0 && !flush(buffer, filled * kEntryRecordSize))
+        return device.errorString();
+    return std::nullopt;
+}
+
+bool SaveCardixBookFile(PhoneBook& book, const QString& fileName, BookHost& host,
+                        const BookSettings& settings)
+{
+    host.LogActivity(msg::SavedLog + QLatin1Char(' ') + Quoted(fileName));
+    host.ProgressBegin(msg::Saving, BareName(fileName));
+
+    // The new book goes to a temporary file beside the old one; the old file is only replaced
+    // (or kept as ".bak") once the new one is complete on disk.
+    std::optional<QString> error;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+    } else {
+        error = WriteCardixBook(book, file, host);
+        if (!error && !file.flush())
+            error = file.errorString();
+    }
+    if (!error) {
+        const QString backup = ChangeFileExt(fileName, QStringLiteral(".bak"));
+        bool keptBackup = false;
+        if (settings.createBackup && QFileInfo::exists(fileName) && backup != fileName) {
+            QFile::remove(backup);
+            keptBackup = QFile::rename(fileName, backup);
+        }
+        if (!file.commit()) {
+            error = file.errorString();
+            if (keptBackup && !QFileInfo::exists(fileName))
+                QFile::rename(backup, fileName);
+        }
+    } else {
+        file.cancelWriting();
+    }
+
+    if (error) {
+        host.ProgressEnd();
+        host.ShowSaveError(msg::CannotSave + *error + QLatin1Char(')'));
+        book.SetModified(true);
+        return false;
+    }
+    book.SetModified(false);
+    host.SetStatusNote(QString());
+    host.ProgressEnd();
+    return true;
+}
+
+}  // namespace cardix

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cardix {
+
+// A short date format in the Windows pattern letters (d, dd, M, MM, yy, yyyy, case-insensitive)
+// and the date separator that "/" in the pattern stands for. Birthdays are text in this format.
+struct ShortDateFormat {
+    std::string pattern = "dd/MM/yyyy";
+    char separator = '/';
+
+    // The separator is the first character of the pattern that is not a pattern letter.
+    static ShortDateFormat FromPattern(std::string_view pattern);
+    friend bool operator==(const ShortDateFormat&, const ShortDateFormat&) = default;
+};
+
+// Rewrites a format so that it shows a two-digit day, a two-digit month and a four-digit year:
+// day and month names become numbers, a two- or three-digit year a four-digit one.
+std::string NormaliseDateFormat(std::string_view format);
+
+// The short date format in force: CARDIX_DATE_FORMAT when set, else the system locale's (French
+// (Canada) under the C or POSIX locale), normalised.
+ShortDateFormat CurrentShortDateFormat();
+
+// The locale whose names and collation apply: the system one, French (Canada) under C or POSIX.
+QLocale RegionalLocale();
+
+// Reads a date typed in a short date format: one to three numbers separated by the separator, in
+// the pattern's day-month-year order; two numbers mean this year; a year of one or two digits
+// falls within the fifty years either side of today. Nothing when the text is not a valid date.
+std::optional<QDate> ParseDate(std::string_view text, const ShortDateFormat& format,
+                               QDate today = QDate::currentDate());
+
+// Writes a date with the pattern: d, dd, ddd, dddd, M, MM, MMM, MMMM, yy, yyyy, "/" for the
+// separator, quoted text as it stands.
+std::string FormatDate(QDate date, const ShortDateFormat& format,
+                       const QLocale& names = RegionalLocale());
+
+}  // namespace cardix

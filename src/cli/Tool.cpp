@@ -1,0 +1,267 @@
+#include "cli/Tool.h"
+
+#include "book/BookFile.h"
+#include "book/BookMessages.h"
+#include "book/Cp1252.h"
+#include "book/EntryJson.h"
+#include "book/VelmEncryption.h"
+
+#include <QFile>
+#include <QMap>
+
+#include <functional>
+#include <optional>
+
+namespace cardix::cli {
+namespace {
+
+const char* const kUsage =
+    "usage: cardix-tool COMMAND ARGUMENTS [OPTIONS]\n"
+    "commands:\n"
+    "  info BOOK                 the file's version, entries, protection, date format, notes\n"
+    "  dump BOOK [--sort CODE]   the entries as JSON, in file order or sorted by CODE (1-19)\n"
+    "  load JSON OUT             writes a phone book from a JSON array of entries\n"
+    "  save BOOK OUT             opens a book of any version and writes it in the current format\n"
+    "options:\n"
+    "  --date-format PATTERN     the short date format in force (dd/MM/yyyy)\n"
+    "  --password TEXT           the password of a protected book\n"
+    "  --no-convert-accents      sort without folding accented letters\n";
+
+struct Options {
+    QStringList positional;
+    std::optional<QString> dateFormat;
+    std::optional<QString> password;
+    std::optional<int> sort;
+    bool noConvertAccents = false;
+};
+
+struct UsageFailure {
+    QString text;
+};
+
+// Parses the common options wherever they stand; everything else is positional.
+std::variant<Options, UsageFailure> Parse(const QStringList& args)
+{
+    Options o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        auto value = [&](std::optional<QString>& into) -> bool {
+            if (i + 1 >= args.size())
+                return false;
+            into = args.at(++i);
+            return true;
+        };
+        if (a == QLatin1String("--date-format")) {
+            if (!value(o.dateFormat))
+                return UsageFailure{QStringLiteral("--date-format demande un format")};
+        } else if (a == QLatin1String("--password")) {
+            if (!value(o.password))
+                return UsageFailure{QStringLiteral("--password demande un mot de passe")};
+        } else if (a == QLatin1String("--sort")) {
+            std::optional<QString> code;
+            bool ok = false;
+            if (value(code))
+                o.sort = code->toInt(&ok);
+            if (!ok || *o.sort < kFirstSortCode || *o.sort > kLastSortCode)
+                return UsageFailure{QStringLiteral("--sort demande un code de tri de 1 à 19")};
+        } else if (a == QLatin1String("--no-convert-accents")) {
+            o.noConvertAccents = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return UsageFailure{QStringLiteral("option inconnue : ") + a};
+        } else {
+            o.positional << a;
+        }
+    }
+    return o;
+}
+
+// Messages go to standard error; the password question is answered from --password with the
+// dialog's rule.
+class ToolHost final : public BookHost {
+public:
+    ToolHost(QIODevice& err, std::optional<std::string> password)
+        : m_err(err), m_password(std::move(password))
+    {
+    }
+    void ShowMessage(const QString& text) override { Say(text); }
+    bool AskPassword(const std::string& expected) override
+    {
+        return m_password && PasswordAccepted(*m_password, expected);
+    }
+    void Say(const QString& text)
+    {
+        QString line = text;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        m_err.write(line.toUtf8() + '\n');
+    }
+
+private:
+    QIODevice& m_err;
+    std::optional<std::string> m_password;
+};
+
+class Tool {
+public:
+    Tool(QIODevice& out, QIODevice& err) : m_out(out), m_err(err) {}
+
+    int Run(const QStringList& arguments)
+    {
+        if (arguments.isEmpty())
+            return Usage(QString());
+        const QString command = arguments.first();
+        const auto parsed = Parse(arguments.mid(1));
+        if (const auto* failure = std::get_if<UsageFailure>(&parsed))
+            return Usage(failure->text);
+        m_options = std::get<Options>(parsed);
+        const QMap<QString, std::pair<int, std::function<int()>>> commands = {
+            {QStringLiteral("info"), {1, [this] { return Info(); }}},
+            {QStringLiteral("dump"), {1, [this] { return Dump(); }}},
+            {QStringLiteral("load"), {2, [this] { return Load(); }}},
+            {QStringLiteral("save"), {2, [this] { return Save(); }}},
+        };
+        const auto it = commands.find(command);
+        if (it == commands.end())
+            return Usage(QStringLiteral("commande inconnue : ") + command);
+        if (m_options.positional.size() != it->first)
+            return Usage(QStringLiteral("nombre d'arguments incorrect pour ") + command);
+        if (m_options.sort && command != QLatin1String("dump"))
+            return Usage(QStringLiteral("--sort ne s'applique qu'à dump"));
+        return it->second();
+    }
+
+private:
+    int Usage(const QString& problem)
+    {
+        if (!problem.isEmpty())
+            m_err.write("cardix-tool: " + problem.toUtf8() + '\n');
+        m_err.write(kUsage);
+        return UsageError;
+    }
+
+    int Fail(const QString& text)
+    {
+        ToolHost(m_err, std::nullopt).Say(text);
+        return DataError;
+    }
+
+    SortContext Context() const
+    {
+        SortContext c{KeyCollator(RegionalLocale(), !m_options.noConvertAccents),
+                      CurrentShortDateFormat()};
+        if (m_options.dateFormat) {
+            const auto pattern = ToCp1252(*m_options.dateFormat).value_or("dd/MM/yyyy");
+            c.dateFormat = ShortDateFormat::FromPattern(NormaliseDateFormat(pattern));
+        }
+        return c;
+    }
+
+    BookSettings Settings() const { return BookSettings{}; }
+
+    std::optional<std::string> PasswordBytes() const
+    {
+        if (!m_options.password)
+            return std::nullopt;
+        return ToCp1252(*m_options.password).value_or(std::string());
+    }
+
+    // Opens a book; the failure's exit status when nothing usable was read.
+    std::optional<int> Open(PhoneBook& book, const QString& fileName, OpenResult& result)
+    {
+        ToolHost host(m_err, PasswordBytes());
+        result = OpenCardixBookFile(book, fileName, host, Settings());
+        if (result.outcome == OpenOutcome::NewBook)
+            return DataError;  // the message was shown
+        if (result.passwordRefused)
+            return Fail(msg::PasswordRefused);
+        return std::nullopt;
+    }
+
+    int Info()
+    {
+        PhoneBook book(Context());
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(0), result))
+            return *failed;
+        const QString version = result.version == BookVersion::Dos ? QStringLiteral("DOS") : result.versionTag;
+        QByteArray notes;
+        for (const QString& note : result.notes)
+            notes += (notes.isEmpty() ? "" : ", ") + JsonString(note);
+        m_out.write("{\n  \"version\": " + JsonString(version) + ",\n  \"entries\": "
+                    + QByteArray::number(book.EntryCount()) + ",\n  \"protected\": "
+                    + (book.IsPasswordProtected() ? "true" : "false") + ",\n  \"dateFormat\": "
+                    + JsonString(result.writerDateFormat) + ",\n  \"notes\": [" + notes + "]\n}\n");
+        return Success;
+    }
+
+    int Dump()
+    {
+        PhoneBook book(Context());
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(0), result))
+            return *failed;
+        std::vector<const TEntryRecord*> entries;
+        if (m_options.sort) {
+            book.SortEntries(*m_options.sort);
+            for (TEntryRecord* e : book.SortView().Entries())
+                entries.push_back(e);
+        } else {
+            for (const auto& e : book.EntryList())
+                entries.push_back(e.get());
+        }
+        m_out.write(EntriesToJson(entries));
+        return Success;
+    }
+
+    int Load()
+    {
+        const QString source = m_options.positional.at(0);
+        QFile in(source);
+        const bool opened = source == QLatin1String("-") ? in.open(stdin, QIODevice::ReadOnly)
+                                                         : in.open(QIODevice::ReadOnly);
+        if (!opened)
+            return Fail(QStringLiteral("Impossible de lire ") + source + QStringLiteral(" (")
+                        + in.errorString() + QLatin1Char(')'));
+        const auto parsed = EntriesFromJson(in.readAll(), Settings().defaultEntry);
+        if (const auto* error = std::get_if<QString>(&parsed))
+            return Fail(*error);
+        const auto& entries = std::get<std::vector<TEntryRecord>>(parsed);
+        if (entries.empty())
+            return Fail(msg::NoEntry);
+        PhoneBook book(Context());
+        for (const auto& e : entries)
+            book.AppendEntry(std::make_unique<TEntryRecord>(e));
+        if (const auto password = PasswordBytes())
+            book.SetPassword(true, password->substr(0, kPasswordCapacity));
+        return Write(book, m_options.positional.at(1));
+    }
+
+    int Save()
+    {
+        PhoneBook book(Context());
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(0), result))
+            return *failed;
+        if (book.EntryCount() == 0)
+            return Fail(msg::NoEntry);
+        return Write(book, m_options.positional.at(1));
+    }
+
+    int Write(PhoneBook& book, const QString& fileName)
+    {
+        ToolHost host(m_err, std::nullopt);
+        return SaveCardixBookFile(book, fileName, host, Settings()) ? Success : DataError;
+    }
+
+    QIODevice& m_out;
+    QIODevice& m_err;
+    Options m_options;
+};
+
+}  // namespace
+
+int RunTool(const QStringList& arguments, QIODevice& out, QIODevice& err)
+{
+    return Tool(out, err).Run(arguments);
+}
+
+}  // namespace cardix::cli
