@@ -76,22 +76,30 @@ void Open97v270(QIODevice& device, PhoneBook& book, ReadContext& context, OpenRe
         book.SetPassword(false, {});
     }
 
+    // Records are read in batches: one read per batch keeps opening close to the speed of the disk.
+    constexpr std::size_t kBatch = 64;
+    std::vector<unsigned char> batch(kEntryRecordSize * kBatch);
     while (true) {
-        const qint64 got = device.read(reinterpret_cast<char*>(record.data()), qint64(record.size()));
+        const qint64 got = device.read(reinterpret_cast<char*>(batch.data()), qint64(batch.size()));
         if (got < 0) {
             const QString text = msg::ReadError + QStringLiteral(" (") + device.errorString() + QLatin1Char(')');
             result.message = text;
             context.host.ShowMessage(text);
             return;
         }
-        if (got < qint64(record.size()))
-            return;  // a trailing piece shorter than a record is ignored
-        auto entry = std::make_unique<TEntryRecord>(TEntryRecord::Decode(record));
-        entry->SetReservedBytes({});
-        entry->SetBirthdayReminded(false);
-        ConvertBirthday(*entry, writer, book, context);
-        book.AppendEntry(std::move(entry));
-        Progress(context.host, book.EntryCount(), records);
+        // A trailing piece shorter than a record is ignored.
+        const std::size_t whole = std::size_t(got) / kEntryRecordSize;
+        for (std::size_t i = 0; i < whole; ++i) {
+            auto entry = std::make_unique<TEntryRecord>(
+                TEntryRecord::Decode(ConstRecord(batch.data() + i * kEntryRecordSize, kEntryRecordSize)));
+            entry->SetReservedBytes({});
+            entry->SetBirthdayReminded(false);
+            ConvertBirthday(*entry, writer, book, context);
+            book.AppendEntry(std::move(entry));
+            Progress(context.host, book.EntryCount(), records);
+        }
+        if (std::size_t(got) < batch.size())
+            return;
     }
 }
 

@@ -136,8 +136,10 @@ ShortDateFormat CurrentShortDateFormat()
     return ShortDateFormat::FromPattern(NormaliseDateFormat(pattern));
 }
 
-std::optional<QDate> ParseDate(std::string_view text, const ShortDateFormat& format, QDate today)
+std::optional<QDate> ParseDate(std::string_view text, const ShortDateFormat& format,
+                               std::optional<QDate> today)
 {
+    auto thisYear = [&today]() { return (today ? *today : QDate::currentDate()).year(); };
     Scanner s{text};
     int n1 = 0, n2 = 0, n3 = 0, l1 = 0, l2 = 0, l3 = 0;
     if (!(s.Number(n1, l1) && s.Char(format.separator) && s.Number(n2, l2)))
@@ -155,13 +157,13 @@ std::optional<QDate> ParseDate(std::string_view text, const ShortDateFormat& for
         }
         if (yearDigits <= 2) {
             // Two-digit years fall within the fifty years before and after this year.
-            const int pivot = today.year() - 50;
+            const int pivot = thisYear() - 50;
             y += pivot / 100 * 100;
             if (y < pivot)
                 y += 100;
         }
     } else {
-        y = today.year();
+        y = thisYear();
         if (order == DateOrder::DMY) {
             d = n1;
             m = n2;
@@ -179,8 +181,9 @@ std::optional<QDate> ParseDate(std::string_view text, const ShortDateFormat& for
     return QDate(y, m, d);
 }
 
-std::string FormatDate(QDate date, const ShortDateFormat& format, const QLocale& names)
+std::string FormatDate(QDate date, const ShortDateFormat& format, const QLocale* locale)
 {
+    auto names = [locale]() -> QLocale { return locale ? *locale : RegionalLocale(); };
     std::string out;
     const std::string& p = format.pattern;
     auto number = [&out](int value, int width) {
@@ -203,12 +206,12 @@ std::string FormatDate(QDate date, const ShortDateFormat& format, const QLocale&
                 if (run <= 2)
                     number(date.day(), int(run));
                 else
-                    name(names.dayName(date.dayOfWeek(), run == 3 ? QLocale::ShortFormat : QLocale::LongFormat));
+                    name(names().dayName(date.dayOfWeek(), run == 3 ? QLocale::ShortFormat : QLocale::LongFormat));
             } else if (u == 'M') {
                 if (run <= 2)
                     number(date.month(), int(run));
                 else
-                    name(names.monthName(date.month(), run == 3 ? QLocale::ShortFormat : QLocale::LongFormat));
+                    name(names().monthName(date.month(), run == 3 ? QLocale::ShortFormat : QLocale::LongFormat));
             } else {
                 if (run <= 2)
                     number(date.year() % 100, 2);

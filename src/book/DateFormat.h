@@ -33,13 +33,14 @@ QLocale RegionalLocale();
 
 // Reads a date typed in a short date format: one to three numbers separated by the separator, in
 // the pattern's day-month-year order; two numbers mean this year; a year of one or two digits
-// falls within the fifty years either side of today. Nothing when the text is not a valid date.
+// falls within the fifty years either side of today (asked of the clock only when needed). Nothing
+// when the text is not a valid date.
 std::optional<QDate> ParseDate(std::string_view text, const ShortDateFormat& format,
-                               QDate today = QDate::currentDate());
+                               std::optional<QDate> today = std::nullopt);
 
 // Writes a date with the pattern: d, dd, ddd, dddd, M, MM, MMM, MMMM, yy, yyyy, "/" for the
-// separator, quoted text as it stands.
-std::string FormatDate(QDate date, const ShortDateFormat& format,
-                       const QLocale& names = RegionalLocale());
+// separator, quoted text as it stands. Day and month names come from `names`, or from the
+// regional locale when none is given.
+std::string FormatDate(QDate date, const ShortDateFormat& format, const QLocale* names = nullptr);
 
 }  // namespace cardix

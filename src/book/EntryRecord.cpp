@@ -23,7 +23,8 @@ constexpr std::array<EntryField, kSlotBlockCount> kBlockFields = {
 
 bool AllZero(std::string_view raw)
 {
-    return std::all_of(raw.begin(), raw.end(), [](char c) { return c == 0; });
+    static constexpr char kZeros[kExtraSlotsSize] = {};
+    return raw.size() <= kExtraSlotsSize && std::memcmp(raw.data(), kZeros, raw.size()) == 0;
 }
 
 }  // namespace
@@ -107,7 +108,10 @@ std::string TEntryRecord::ExtraSlots(int block) const
 
 void TEntryRecord::SetExtraSlots(int block, std::string_view raw)
 {
-    std::string value(raw.substr(0, kExtraSlotsSize));
+    raw = raw.substr(0, kExtraSlotsSize);
+    if (!m_unused && AllZero(raw))
+        return;  // the common case: nothing to keep
+    std::string value(raw);
     value.resize(kExtraSlotsSize, '\0');
     if (AllZero(value)) {
         if (!m_unused)
@@ -128,6 +132,8 @@ std::array<unsigned char, kReservedSize> TEntryRecord::ReservedBytes() const
 
 void TEntryRecord::SetReservedBytes(std::array<unsigned char, kReservedSize> bytes)
 {
+    if (!m_unused && bytes == std::array<unsigned char, kReservedSize>{})
+        return;
     if (!m_unused)
         m_unused = std::make_unique<Unused>();
     m_unused->reserved = bytes;

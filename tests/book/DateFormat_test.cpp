@@ -69,15 +69,15 @@ TEST(DateFormat, Format)
 {
     const QDate date(1997, 2, 1);
     const QLocale fr(QLocale::French, QLocale::Canada);
-    EXPECT_EQ(FormatDate(date, ShortDateFormat::FromPattern("dd/MM/yyyy"), fr), "01/02/1997");
-    EXPECT_EQ(FormatDate(date, ShortDateFormat::FromPattern("d/M/YYYY"), fr), "1/2/1997");
-    EXPECT_EQ(FormatDate(date, ShortDateFormat::FromPattern("yyyy-MM-dd"), fr), "1997-02-01");
-    EXPECT_EQ(FormatDate(date, ShortDateFormat::FromPattern("dd.MM.yy"), fr), "01.02.97");
-    EXPECT_EQ(FormatDate(date, ShortDateFormat::FromPattern("dddd d MMMM yyyy"), fr), "samedi 1 f\xe9vrier 1997");
+    EXPECT_EQ(FormatDate(date, ShortDateFormat::FromPattern("dd/MM/yyyy"), &fr), "01/02/1997");
+    EXPECT_EQ(FormatDate(date, ShortDateFormat::FromPattern("d/M/YYYY"), &fr), "1/2/1997");
+    EXPECT_EQ(FormatDate(date, ShortDateFormat::FromPattern("yyyy-MM-dd"), &fr), "1997-02-01");
+    EXPECT_EQ(FormatDate(date, ShortDateFormat::FromPattern("dd.MM.yy"), &fr), "01.02.97");
+    EXPECT_EQ(FormatDate(date, ShortDateFormat::FromPattern("dddd d MMMM yyyy"), &fr), "samedi 1 f\xe9vrier 1997");
     // "/" stands for the separator in force.
     ShortDateFormat dashed = ShortDateFormat::FromPattern("dd/MM/yyyy");
     dashed.separator = '-';
-    EXPECT_EQ(FormatDate(date, dashed, fr), "01-02-1997");
+    EXPECT_EQ(FormatDate(date, dashed, &fr), "01-02-1997");
 }
 
 }  // namespace
