@@ -35,16 +35,6 @@ QString BareName(const QString& fileName)
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
-ShortDateFormat WriterFormat(ConstRecord header)
-{
-    const std::string_view slot = ReadShortText(header, kDateFormatOffset, kDateFormatCapacity);
-    ShortDateFormat f;
-    // The separator is the first character of the slot even when its length says it is empty.
-    f.separator = static_cast<char>(header[kDateFormatOffset + 1]);
-    f.pattern = slot.empty() ? std::string() : std::string(slot.substr(1));
-    return f;
-}
-
 void Progress(BookHost& host, qint64 done, qint64 total)
 {
     if (total > 0)
@@ -60,7 +50,7 @@ void Open97v270(QIODevice& device, PhoneBook& book, ReadContext& context, OpenRe
         != qint64(record.size()))
         return;
     const ConstRecord header(record);
-    const ShortDateFormat writer = WriterFormat(header);
+    const ShortDateFormat writer = HeaderDateFormat(header, kDateFormatOffset);
     result.writerDateFormat = FromCp1252(std::string(1, writer.separator) + writer.pattern);
 
     if (ReadShortText(header, kMarkerOffset, kProtectionCapacity) == kProtectionMarker) {
@@ -151,7 +141,16 @@ QString ChangeFileExt(const QString& fileName, const QString& extension)
     return fileName + extension;
 }
 
-void NoteInvalidBirthday(TEntryRecord& entry)
+ShortDateFormat HeaderDateFormat(ConstRecord header, std::size_t offset)
+{
+    const std::string_view slot = ReadShortText(header, offset, kDateFormatCapacity);
+    ShortDateFormat f;
+    f.separator = static_cast<char>(header[offset + 1]);
+    f.pattern = slot.empty() ? std::string() : std::string(slot.substr(1));
+    return f;
+}
+
+bool NoteInvalidBirthday(TEntryRecord& entry)
 {
     std::string note = ToCp1252(msg::InvalidBirthdayHead).value_or(std::string());
     note += " \"";
@@ -160,7 +159,18 @@ void NoteInvalidBirthday(TEntryRecord& entry)
     note += ToCp1252(msg::InvalidBirthdayTail).value_or(std::string());
     note += "\r\n";
     note += entry.Text(EntryField::Comment);
+    if (note.size() > FieldDef(EntryField::Comment).capacity)
+        return false;
     entry.SetText(EntryField::Comment, note);
+    return true;
+}
+
+void AnnounceBirthdaysChanged(PhoneBook& book, ReadContext& context)
+{
+    book.SetModified(true);
+    context.host.SetStatusNote(msg::BirthdaysChanged);
+    if (!context.notes.contains(msg::BirthdaysChanged))
+        context.notes << msg::BirthdaysChanged;
 }
 
 void ConvertBirthday(TEntryRecord& entry, const ShortDateFormat& writer, PhoneBook& book,
@@ -174,10 +184,7 @@ void ConvertBirthday(TEntryRecord& entry, const ShortDateFormat& writer, PhoneBo
         return;
     }
     NoteInvalidBirthday(entry);
-    book.SetModified(true);
-    context.host.SetStatusNote(msg::BirthdaysChanged);
-    if (!context.notes.contains(msg::BirthdaysChanged))
-        context.notes << msg::BirthdaysChanged;
+    AnnounceBirthdaysChanged(book, context);
 }
 
 OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fileName,
@@ -208,7 +215,7 @@ OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fil
         result.message = result.version == BookVersion::Later ? msg::LaterVersion : msg::CannotOpen;
         host.ProgressEnd();
         host.ShowMessage(result.message);
-        book.NewBook(settings.defaultEntry, settings.sortOrder);
+        book.NewBook(settings.sortOrder);
         result.outcome = OpenOutcome::NewBook;
         return result;
     case BookVersion::V270:
@@ -226,6 +233,12 @@ OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fil
     host.ProgressEnd();
     result.notes = context.notes;
     if (book.EntryCount() > 0) {
+        // A book without an options file keeps the options in memory; they go out at its next save.
+        const QString optionsFile = OptionsFileName(fileName);
+        if (QFileInfo::exists(optionsFile)) {
+            if (const auto error = ReadBookOptionsFile(optionsFile, book.Options()))
+                host.ShowMessage(*error);
+        }
         book.SetBookFileName(fileName);
         book.SortEntries(book.SortOrder());
         result.outcome = OpenOutcome::Opened;
@@ -310,12 +323,16 @@ bool SaveCardixBookFile(PhoneBook& book, const QString& fileName, BookHost& host
         host.ProgressEnd();
         host.ShowSaveError(msg::CannotSave + *error + QLatin1Char(')'));
         book.SetModified(true);
-        return false;
+    } else {
+        book.SetModified(false);
+        host.SetStatusNote(QString());
+        host.ProgressEnd();
     }
-    book.SetModified(false);
-    host.SetStatusNote(QString());
-    host.ProgressEnd();
-    return true;
+    if (!fileName.isEmpty() && fileName != kUntitledBookName) {
+        if (const auto optionsError = WriteBookOptionsFile(OptionsFileName(fileName), book.Options()))
+            host.ShowMessage(*optionsError);
+    }
+    return !error;
 }
 
 }  // namespace cardix

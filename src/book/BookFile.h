@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/BookVersion.h"
 #include "book/PhoneBook.h"
 
 #include <QIODevice>
@@ -41,13 +42,11 @@ public:
 struct BookSettings {
     int sortOrder = SortByLastName;        // applied when a book is opened or created
     bool createBackup = true;              // keep the previous file as ".bak"
-    TEntryRecord defaultEntry = TEntryRecord::Default();
 };
 
 inline constexpr std::string_view kCurrentVersionTag = "VarloCX97270";
 inline constexpr std::size_t kVersionProbeSize = 782;
 
-enum class BookVersion { ReadFailure, Later, V270, V221, V200, V113, V100, Dos };
 // The reader a leading text (without its length byte) goes to.
 BookVersion DispatchVersion(std::string_view leadingText);
 
@@ -74,8 +73,9 @@ OpenResult OpenCardixBookFile(PhoneBook& book, const QString& fileName, BookHost
 OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fileName,
                           BookHost& host, const BookSettings& settings);
 
-// Writes the open book in the current format. On failure the file on disk is as it was, the
-// error box is shown and the book stays modified.
+// Writes the open book in the current format, then its options file beside it (not for an
+// untitled book). On failure the file on disk is as it was, the error box is shown and the book
+// stays modified.
 bool SaveCardixBookFile(PhoneBook& book, const QString& fileName, BookHost& host,
                         const BookSettings& settings);
 // Writes the header and every entry in list order; the error text when the device refused.
@@ -91,11 +91,18 @@ struct ReadContext {
     QStringList notes;
 };
 
+// The writer's date format from a header slot of 21 bytes: the separator character, then the
+// pattern. The separator is read even when the length byte says the slot is empty.
+ShortDateFormat HeaderDateFormat(ConstRecord header, std::size_t offset);
+
 // Rewrites a stored birthday from the writer's format to the current one; a birthday that is not
 // a date stays as it is, announced in front of the comment, and the book is marked modified.
 void ConvertBirthday(TEntryRecord& entry, const ShortDateFormat& writer, PhoneBook& book,
                      ReadContext& context);
-// Puts the invalid-birthday note in front of the comment.
-void NoteInvalidBirthday(TEntryRecord& entry);
+// Puts the invalid-birthday note in front of the comment. A comment too long to take the note
+// whole in front of it is left as it is (false): the user's text is never cut for the note.
+bool NoteInvalidBirthday(TEntryRecord& entry);
+// Marks the book modified and shows "Anniversaires modifié".
+void AnnounceBirthdaysChanged(PhoneBook& book, ReadContext& context);
 
 }  // namespace cardix

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace cardix {
 
@@ -58,7 +59,7 @@ SortedView SortEntries(std::span<const std::unique_ptr<TEntryRecord>> list, int 
     });
     SortedView view;
     for (std::size_t i : order)
-        view.Insert(view.size(), list[i].get(), keys[i]);
+        view.Insert(view.size(), list[i].get(), std::move(keys[i]));
     return view;
 }
 
@@ -70,7 +71,10 @@ std::size_t FindSortPosition(const SortedView& view, const TEntryRecord& entry, 
     return view.UpperBound(ComparisonKey(code, entry, context));
 }
 
-PhoneBook::PhoneBook(SortContext context) : m_context(std::move(context)) {}
+PhoneBook::PhoneBook(SortContext context) : m_context(std::move(context))
+{
+    ResetBookOptions(m_options);
+}
 
 TEntryRecord* PhoneBook::CurrentEntry() const
 {
@@ -132,6 +136,13 @@ void PhoneBook::RemoveEntry(TEntryRecord* entry)
         m_entries.erase(it);
 }
 
+EntryStore PhoneBook::TakeEntries()
+{
+    m_view.Clear();
+    m_position = 0;
+    return std::exchange(m_entries, {});
+}
+
 void PhoneBook::SortEntries(int code)
 {
     m_sortOrder = code;
@@ -185,14 +196,15 @@ void PhoneBook::SetCurrentPosition(int position)
     m_position = std::clamp(position, 1, int(m_view.size()));
 }
 
-void PhoneBook::NewBook(const TEntryRecord& defaultEntry, int sortOrder)
+void PhoneBook::NewBook(int sortOrder)
 {
     ClearEntries();
     m_protected = false;
     m_password.clear();
     m_sortOrder = sortOrder;
     m_fileName = kUntitledBookName;
-    CreateEntry(defaultEntry);
+    ResetBookOptions(m_options);
+    CreateEntry(m_options.DefaultEntry);
     m_position = 1;
     m_modified = false;
 }

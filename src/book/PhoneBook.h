@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/BookOptions.h"
 #include "book/SortKey.h"
 
 #include <QString>
@@ -78,6 +79,10 @@ public:
     const std::string& Password() const { return m_password; }
     void SetPassword(bool isProtected, std::string password);
 
+    // The book's options: default entry, attribute names, booklet title, return addresses.
+    TBookOptions& Options() { return m_options; }
+    const TBookOptions& Options() const { return m_options; }
+
     const SortContext& Context() const { return m_context; }
     // A new collation or date format re-sorts the open book.
     void SetContext(SortContext context);
@@ -89,6 +94,8 @@ public:
     TEntryRecord* AppendEntry(std::unique_ptr<TEntryRecord> entry);
     // Unlinks an entry from the list and from the view and frees it.
     void RemoveEntry(TEntryRecord* entry);
+    // Hands the entries over, in list order, leaving the book without entries (merging).
+    EntryStore TakeEntries();
 
     // The sort command: the view of the whole list for `code`, the first entry current.
     void SortEntries(int code);
@@ -103,11 +110,12 @@ public:
     // Moves the current entry to a 1-based position of the view.
     void SetCurrentPosition(int position);
 
-    // A new untitled book of one entry made from the default entry.
-    void NewBook(const TEntryRecord& defaultEntry, int sortOrder);
+    // A new untitled book: options reset, one entry made from their default entry.
+    void NewBook(int sortOrder);
 
 private:
     SortContext m_context;
+    TBookOptions m_options;
     EntryStore m_entries;
     SortedView m_view;
     int m_position = 0;

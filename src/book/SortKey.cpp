@@ -129,12 +129,33 @@ KeyCollator::KeyCollator(const QLocale& locale, bool convertAccents)
     m_collator.setIgnorePunctuation(false);
 }
 
+namespace {
+
+// The text the collation sees of each byte: upper-cased, folded first when accents are converted.
+std::array<QChar, 256> MakePreparedTable(bool fold)
+{
+    std::array<QChar, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        char c = char(b);
+        if (fold)
+            c = static_cast<char>(kFold[std::size_t(b)]);
+        table[std::size_t(b)] = FromCp1252(std::string(1, UpperCp1252(c))).front();
+    }
+    return table;
+}
+
+}  // namespace
+
 QString KeyCollator::Prepared(std::string_view key) const
 {
-    std::string bytes = m_convertAccents ? FoldAccents(key) : std::string(key);
-    for (char& c : bytes)
-        c = UpperCp1252(c);
-    return FromCp1252(bytes);
+    static const std::array<QChar, 256> folded = MakePreparedTable(true);
+    static const std::array<QChar, 256> plain = MakePreparedTable(false);
+    const auto& table = m_convertAccents ? folded : plain;
+    QString out(qsizetype(key.size()), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (unsigned char b : key)
+        *d++ = table[b];
+    return out;
 }
 
 QCollatorSortKey KeyCollator::ComparisonKey(std::string_view key) const

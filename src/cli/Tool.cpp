@@ -4,7 +4,10 @@
 #include "book/BookMessages.h"
 #include "book/Cp1252.h"
 #include "book/EntryJson.h"
+#include "book/Merge.h"
 #include "book/VelmEncryption.h"
+#include "settings/AppPreferences.h"
+#include "settings/PreferenceRules.h"
 
 #include <QFile>
 #include <QMap>
@@ -22,15 +25,20 @@ const char* const kUsage =
     "  dump BOOK [--sort CODE]   the entries as JSON, in file order or sorted by CODE (1-19)\n"
     "  load JSON OUT             writes a phone book from a JSON array of entries\n"
     "  save BOOK OUT             opens a book of any version and writes it in the current format\n"
+    "  merge FIRST SECOND OUT    writes OUT with the entries of FIRST then SECOND\n"
+    "  options BOOK              the book's options file as JSON\n"
+    "  prefs FILE                a preferences file as JSON\n"
     "options:\n"
     "  --date-format PATTERN     the short date format in force (dd/MM/yyyy)\n"
-    "  --password TEXT           the password of a protected book\n"
-    "  --no-convert-accents      sort without folding accented letters\n";
+    "  --password TEXT           the password of a protected book (may be given once per book)\n"
+    "  --no-convert-accents      sort without folding accented letters\n"
+    "  --prefs FILE              a preferences file whose settings apply\n";
 
-struct Options {
+struct ToolOptions {
     QStringList positional;
     std::optional<QString> dateFormat;
-    std::optional<QString> password;
+    QStringList passwords;
+    std::optional<QString> prefs;
     std::optional<int> sort;
     bool noConvertAccents = false;
 };
@@ -40,9 +48,9 @@ struct UsageFailure {
 };
 
 // Parses the common options wherever they stand; everything else is positional.
-std::variant<Options, UsageFailure> Parse(const QStringList& args)
+std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
 {
-    Options o;
+    ToolOptions o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         auto value = [&](std::optional<QString>& into) -> bool {
@@ -55,8 +63,13 @@ std::variant<Options, UsageFailure> Parse(const QStringList& args)
             if (!value(o.dateFormat))
                 return UsageFailure{QStringLiteral("--date-format demande un format")};
         } else if (a == QLatin1String("--password")) {
-            if (!value(o.password))
+            std::optional<QString> password;
+            if (!value(password))
                 return UsageFailure{QStringLiteral("--password demande un mot de passe")};
+            o.passwords << *password;
+        } else if (a == QLatin1String("--prefs")) {
+            if (!value(o.prefs))
+                return UsageFailure{QStringLiteral("--prefs demande un fichier de préférences")};
         } else if (a == QLatin1String("--sort")) {
             std::optional<QString> code;
             bool ok = false;
@@ -75,18 +88,19 @@ std::variant<Options, UsageFailure> Parse(const QStringList& args)
     return o;
 }
 
-// Messages go to standard error; the password question is answered from --password with the
-// dialog's rule.
+// Messages go to standard error; the password question is answered from the --password texts,
+// each compared with the dialog's rule.
 class ToolHost final : public BookHost {
 public:
-    ToolHost(QIODevice& err, std::optional<std::string> password)
-        : m_err(err), m_password(std::move(password))
+    ToolHost(QIODevice& err, std::vector<std::string> passwords = {})
+        : m_err(err), m_passwords(std::move(passwords))
     {
     }
     void ShowMessage(const QString& text) override { Say(text); }
     bool AskPassword(const std::string& expected) override
     {
-        return m_password && PasswordAccepted(*m_password, expected);
+        return std::any_of(m_passwords.begin(), m_passwords.end(),
+                           [&expected](const std::string& typed) { return PasswordAccepted(typed, expected); });
     }
     void Say(const QString& text)
     {
@@ -97,7 +111,7 @@ public:
 
 private:
     QIODevice& m_err;
-    std::optional<std::string> m_password;
+    std::vector<std::string> m_passwords;
 };
 
 class Tool {
@@ -112,12 +126,15 @@ public:
         const auto parsed = Parse(arguments.mid(1));
         if (const auto* failure = std::get_if<UsageFailure>(&parsed))
             return Usage(failure->text);
-        m_options = std::get<Options>(parsed);
+        m_options = std::get<ToolOptions>(parsed);
         const QMap<QString, std::pair<int, std::function<int()>>> commands = {
             {QStringLiteral("info"), {1, [this] { return Info(); }}},
             {QStringLiteral("dump"), {1, [this] { return Dump(); }}},
             {QStringLiteral("load"), {2, [this] { return Load(); }}},
             {QStringLiteral("save"), {2, [this] { return Save(); }}},
+            {QStringLiteral("merge"), {3, [this] { return Merge(); }}},
+            {QStringLiteral("options"), {1, [this] { return Options(); }}},
+            {QStringLiteral("prefs"), {1, [this] { return Prefs(); }}},
         };
         const auto it = commands.find(command);
         if (it == commands.end())
@@ -126,6 +143,11 @@ public:
             return Usage(QStringLiteral("nombre d'arguments incorrect pour ") + command);
         if (m_options.sort && command != QLatin1String("dump"))
             return Usage(QStringLiteral("--sort ne s'applique qu'à dump"));
+        SetDefaults(m_prefs);
+        if (m_options.prefs) {
+            if (const auto error = LoadPreferences(*m_options.prefs, m_prefs))
+                return Fail(error->message);
+        }
         return it->second();
     }
 
@@ -140,13 +162,13 @@ private:
 
     int Fail(const QString& text)
     {
-        ToolHost(m_err, std::nullopt).Say(text);
+        ToolHost(m_err).Say(text);
         return DataError;
     }
 
     SortContext Context() const
     {
-        SortContext c{KeyCollator(RegionalLocale(), !m_options.noConvertAccents),
+        SortContext c{KeyCollator(RegionalLocale(), !m_options.noConvertAccents && ConvertAccents(m_prefs)),
                       CurrentShortDateFormat()};
         if (m_options.dateFormat) {
             const auto pattern = ToCp1252(*m_options.dateFormat).value_or("dd/MM/yyyy");
@@ -155,13 +177,18 @@ private:
         return c;
     }
 
-    BookSettings Settings() const { return BookSettings{}; }
-
-    std::optional<std::string> PasswordBytes() const
+    BookSettings Settings()
     {
-        if (!m_options.password)
-            return std::nullopt;
-        return ToCp1252(*m_options.password).value_or(std::string());
+        TAppPreferences prefs = m_prefs;
+        return BookSettingsFrom(prefs);
+    }
+
+    std::vector<std::string> PasswordBytes() const
+    {
+        std::vector<std::string> out;
+        for (const QString& p : m_options.passwords)
+            out.push_back(ToCp1252(p).value_or(std::string()));
+        return out;
     }
 
     // Opens a book; the failure's exit status when nothing usable was read.
@@ -221,17 +248,17 @@ private:
         if (!opened)
             return Fail(QStringLiteral("Impossible de lire ") + source + QStringLiteral(" (")
                         + in.errorString() + QLatin1Char(')'));
-        const auto parsed = EntriesFromJson(in.readAll(), Settings().defaultEntry);
+        PhoneBook book(Context());
+        const auto parsed = EntriesFromJson(in.readAll(), book.Options().DefaultEntry);
         if (const auto* error = std::get_if<QString>(&parsed))
             return Fail(*error);
         const auto& entries = std::get<std::vector<TEntryRecord>>(parsed);
         if (entries.empty())
             return Fail(msg::NoEntry);
-        PhoneBook book(Context());
         for (const auto& e : entries)
             book.AppendEntry(std::make_unique<TEntryRecord>(e));
-        if (const auto password = PasswordBytes())
-            book.SetPassword(true, password->substr(0, kPasswordCapacity));
+        if (const auto passwords = PasswordBytes(); !passwords.empty())
+            book.SetPassword(true, passwords.front().substr(0, kPasswordCapacity));
         return Write(book, m_options.positional.at(1));
     }
 
@@ -248,13 +275,47 @@ private:
 
     int Write(PhoneBook& book, const QString& fileName)
     {
-        ToolHost host(m_err, std::nullopt);
+        ToolHost host(m_err);
         return SaveCardixBookFile(book, fileName, host, Settings()) ? Success : DataError;
+    }
+
+    int Merge()
+    {
+        PhoneBook book(Context());
+        ToolHost host(m_err, PasswordBytes());
+        const OpenResult result = MergeTwoCardixBookFile(book, m_options.positional.at(0), m_options.positional.at(1),
+                                                         m_options.positional.at(2), host, Settings());
+        if (result.outcome != OpenOutcome::Opened)
+            return result.passwordRefused ? Fail(msg::PasswordRefused) : DataError;
+        m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + "\n}\n");
+        return Success;
+    }
+
+    int Options()
+    {
+        const QString file = OptionsFileName(m_options.positional.at(0));
+        if (!QFile::exists(file))
+            return Fail(QStringLiteral("Fichier d'options introuvable : ") + file);
+        TBookOptions options;
+        if (const auto error = ReadBookOptionsFile(file, options))
+            return Fail(*error);
+        m_out.write(BookOptionsToJson(options));
+        return Success;
+    }
+
+    int Prefs()
+    {
+        TAppPreferences prefs;
+        if (const auto error = LoadPreferences(m_options.positional.at(0), prefs))
+            return Fail(error->message);
+        m_out.write(PreferencesToJson(prefs));
+        return Success;
     }
 
     QIODevice& m_out;
     QIODevice& m_err;
-    Options m_options;
+    ToolOptions m_options;
+    TAppPreferences m_prefs;
 };
 
 }  // namespace

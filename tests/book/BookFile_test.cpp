@@ -156,12 +156,16 @@ TEST_F(BookFileTest, BirthdaysFollowTheReadersDateFormat)
     TEntryRecord bad = Person("Roy", "Ann");
     bad.SetText(EntryField::Birthday, "31/02/1960");
     bad.SetText(EntryField::Comment, "Voisine");
-    const QString path = Save({e, bad}, "dates.cxd", "dd/MM/yyyy");
+    TEntryRecord full = bad;  // a comment with no room left for the note is never cut for it
+    full.SetText(EntryField::Comment, std::string(2040, 'c'));
+    const QString path = Save({e, bad, full}, "dates.cxd", "dd/MM/yyyy");
 
     PhoneBook book(Context("MM/dd/yyyy"));
     RecordingHost host;
     const OpenResult result = Open(book, path, host);
-    ASSERT_EQ(book.EntryCount(), 2);
+    ASSERT_EQ(book.EntryCount(), 3);
+    EXPECT_EQ(book.EntryList()[2]->Text(EntryField::Comment), std::string(2040, 'c'));
+    EXPECT_EQ(book.EntryList()[2]->Text(EntryField::Birthday), "31/02/1960");
     EXPECT_EQ(book.EntryList()[0]->Text(EntryField::Birthday), "12/25/1960");
     EXPECT_EQ(book.EntryList()[1]->Text(EntryField::Birthday), "31/02/1960");
     EXPECT_EQ(book.EntryList()[1]->Text(EntryField::Comment),
@@ -292,11 +296,12 @@ TEST_F(BookFileTest, FailedSavesReportAndKeepTheFile)
     EXPECT_TRUE(book.Modified());
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_FALSE(QFileInfo::exists(Path("kept.bak")));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary file left
+    // No temporary file left; the options file goes out even when the book could not.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("kept.cxd"), QStringLiteral("kept.cxi")}));
 
     host.messages.clear();
     EXPECT_FALSE(SaveCardixBookFile(book, Path("no/such/folder/x.cxd"), host, settings));
-    EXPECT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.value(0).startsWith(msg::CannotSave));
 }
 
 TEST(BookVersions, DispatchOnTheLeadingText)

@@ -224,7 +224,7 @@ TEST(PhoneBookList, DeletingKeepsANeighbourCurrent)
 TEST(PhoneBookList, NewBookHoldsOneUnmodifiedDefaultEntry)
 {
     PhoneBook book(Context());
-    book.NewBook(TEntryRecord::Default(), SortByTown);
+    book.NewBook(SortByTown);
     EXPECT_EQ(book.EntryCount(), 1);
     EXPECT_EQ(book.CurrentPosition(), 1);
     EXPECT_FALSE(book.Modified());

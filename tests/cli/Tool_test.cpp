@@ -1,4 +1,5 @@
 #include "cli/Tool.h"
+#include "settings/AppPreferences.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -97,6 +98,39 @@ TEST_F(ToolTest, ProtectedBooks)
     const ToolRun info = Invoke({QStringLiteral("info"), Path("p.cxd"), QStringLiteral("--password"), QStringLiteral("SECRET")});
     ASSERT_EQ(info.status, Success);
     EXPECT_TRUE(QJsonDocument::fromJson(info.out).object().value(QStringLiteral("protected")).toBool());
+}
+
+TEST_F(ToolTest, MergeOptionsAndPrefs)
+{
+    const QString json = Write("in.json", kEntries);
+    ASSERT_EQ(Invoke({QStringLiteral("load"), json, Path("a.cxd")}).status, Success);
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("two.json", R"([{"LastName": "Zola"}, {"LastName": "Abel"}])"), Path("b.cxd")}).status, Success);
+    const ToolRun merged = Invoke({QStringLiteral("merge"), Path("a.cxd"), Path("b.cxd"), Path("c.cxd")});
+    ASSERT_EQ(merged.status, Success) << merged.err.toStdString();
+    const QJsonArray entries = QJsonDocument::fromJson(Invoke({QStringLiteral("dump"), Path("c.cxd")}).out).array();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries.at(3).toObject().value(QStringLiteral("LastName")).toString(), QStringLiteral("Zola"));
+
+    const ToolRun options = Invoke({QStringLiteral("options"), Path("c.cxd")});
+    ASSERT_EQ(options.status, Success) << options.err.toStdString();
+    const QJsonObject object = QJsonDocument::fromJson(options.out).object();
+    EXPECT_EQ(object.value(QStringLiteral("BookletTitle")).toString(), QStringLiteral("Varlo Cardix Pro 97"));
+    EXPECT_EQ(object.value(QStringLiteral("FlagNames")).toArray().at(5).toString(), QStringLiteral("École"));
+    EXPECT_EQ(Invoke({QStringLiteral("options"), Path("none.cxd")}).status, DataError);
+
+    // A preferences file whose default sort is by town, without backups.
+    TAppPreferences prefs;
+    SetDefaults(prefs);
+    prefs.DefaultSort = 2;
+    prefs.cbCreateBackup = false;
+    ASSERT_FALSE(SavePreferences(Path("Cardix 97.cfg"), prefs));
+    const ToolRun shown = Invoke({QStringLiteral("prefs"), Path("Cardix 97.cfg")});
+    ASSERT_EQ(shown.status, Success);
+    EXPECT_EQ(QJsonDocument::fromJson(shown.out).object().value(QStringLiteral("DefaultSort")).toInt(), 2);
+    ASSERT_EQ(Invoke({QStringLiteral("save"), Path("a.cxd"), Path("b.cxd"), QStringLiteral("--prefs"), Path("Cardix 97.cfg")}).status, Success);
+    EXPECT_FALSE(QFile::exists(Path("b.bak")));
+    ASSERT_EQ(Invoke({QStringLiteral("save"), Path("a.cxd"), Path("b.cxd")}).status, Success);
+    EXPECT_TRUE(QFile::exists(Path("b.bak")));
 }
 
 TEST_F(ToolTest, ErrorsAndTheirStatus)
