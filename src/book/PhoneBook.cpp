@@ -1,5 +1,7 @@
 #include "book/PhoneBook.h"
 
+#include "book/Cp1252.h"
+
 #include <algorithm>
 #include <numeric>
 #include <utility>
@@ -20,42 +22,52 @@ std::size_t SortedView::UpperBound(const QCollatorSortKey& key) const
     return std::size_t(it - m_keys.begin());
 }
 
-void SortedView::Insert(std::size_t index, TEntryRecord* entry, QCollatorSortKey key)
+void SortedView::Insert(std::size_t index, TEntryRecord* entry, ViewKey key)
 {
     m_refs.insert(m_refs.begin() + std::ptrdiff_t(index), entry);
-    m_keys.insert(m_keys.begin() + std::ptrdiff_t(index), std::move(key));
+    m_keys.insert(m_keys.begin() + std::ptrdiff_t(index), std::move(key.collation));
+    m_tabs.insert(m_tabs.begin() + std::ptrdiff_t(index), key.tab);
 }
 
 void SortedView::Erase(std::size_t index)
 {
     m_refs.erase(m_refs.begin() + std::ptrdiff_t(index));
     m_keys.erase(m_keys.begin() + std::ptrdiff_t(index));
+    m_tabs.erase(m_tabs.begin() + std::ptrdiff_t(index));
 }
 
 void SortedView::Clear()
 {
     m_refs.clear();
     m_keys.clear();
+    m_tabs.clear();
 }
 
-QCollatorSortKey ComparisonKey(int code, const TEntryRecord& entry, const SortContext& context)
+ViewKey MakeViewKey(int code, const TEntryRecord& entry, const SortContext& context)
 {
     if (code == kSortCodeFront)
-        return context.collator.ComparisonKey({});
-    return context.collator.ComparisonKey(SortKey(code, entry, context.dateFormat));
+        return {context.collator.ComparisonKey({}), {}};
+    const std::string key = SortKey(code, entry, context.dateFormat);
+    ViewKey out{context.collator.ComparisonKey(key), {}};
+    const std::string_view head = std::string_view(key).substr(0, out.tab.size());
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        const char c = context.collator.ConvertAccents() ? FoldAccent(head[i]) : head[i];
+        out.tab[i] = UpperCp1252(c);
+    }
+    return out;
 }
 
 SortedView SortEntries(std::span<const std::unique_ptr<TEntryRecord>> list, int code,
                        const SortContext& context)
 {
-    std::vector<QCollatorSortKey> keys;
+    std::vector<ViewKey> keys;
     keys.reserve(list.size());
     for (const auto& entry : list)
-        keys.push_back(ComparisonKey(code, *entry, context));
+        keys.push_back(MakeViewKey(code, *entry, context));
     std::vector<std::size_t> order(list.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
-        return keys[a].compare(keys[b]) < 0;
+        return keys[a].collation.compare(keys[b].collation) < 0;
     });
     SortedView view;
     for (std::size_t i : order)
@@ -68,7 +80,7 @@ std::size_t FindSortPosition(const SortedView& view, const TEntryRecord& entry, 
 {
     if (code == kSortCodeFront)
         return 0;
-    return view.UpperBound(ComparisonKey(code, entry, context));
+    return view.UpperBound(MakeViewKey(code, entry, context).collation);
 }
 
 PhoneBook::PhoneBook(SortContext context) : m_context(std::move(context))
@@ -153,8 +165,8 @@ void PhoneBook::SortEntries(int code)
 TEntryRecord* PhoneBook::CreateEntry(const TEntryRecord& model)
 {
     TEntryRecord* entry = InsertEntry(std::make_unique<TEntryRecord>(model), nullptr);
-    QCollatorSortKey key = ComparisonKey(m_sortOrder, *entry, m_context);
-    const std::size_t at = m_view.UpperBound(key);
+    ViewKey key = MakeViewKey(m_sortOrder, *entry, m_context);
+    const std::size_t at = m_view.UpperBound(key.collation);
     m_view.Insert(at, entry, std::move(key));
     m_position = int(at + 1);
     m_modified = true;
@@ -168,8 +180,8 @@ void PhoneBook::CurrentEntryChanged()
     if (!entry)
         return;
     m_view.Erase(std::size_t(m_position - 1));
-    QCollatorSortKey key = ComparisonKey(m_sortOrder, *entry, m_context);
-    const std::size_t at = m_view.UpperBound(key);
+    ViewKey key = MakeViewKey(m_sortOrder, *entry, m_context);
+    const std::size_t at = m_view.UpperBound(key.collation);
     m_view.Insert(at, entry, std::move(key));
     m_position = int(at + 1);
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <array>
+
 #include <memory>
 #include <span>
 #include <string>
@@ -16,6 +18,16 @@ namespace cardix {
 struct SortContext {
     KeyCollator collator;
     ShortDateFormat dateFormat = CurrentShortDateFormat();
+};
+
+// The letter tab of an entry: the first character of its sort key, folded when accents are
+// converted, in upper case; for the birthday order its first four (the year).
+using TabKey = std::array<char, 4>;
+
+// What the view keeps of an entry's key: the collation key and the tab key, computed once.
+struct ViewKey {
+    QCollatorSortKey collation;
+    TabKey tab{};
 };
 
 // References to entries in a sort order, each with its comparison key computed once.
@@ -31,19 +43,21 @@ public:
     // Where an entry with this key goes: after every entry whose key is not greater. The view is
     // always in order, so a binary search finds the place the walk from the first entry finds.
     std::size_t UpperBound(const QCollatorSortKey& key) const;
-    void Insert(std::size_t index, TEntryRecord* entry, QCollatorSortKey key);
+    void Insert(std::size_t index, TEntryRecord* entry, ViewKey key);
     void Erase(std::size_t index);
     void Clear();
+    const TabKey& Tab(std::size_t index) const { return m_tabs[index]; }
 
 private:
     std::vector<TEntryRecord*> m_refs;
     std::vector<QCollatorSortKey> m_keys;
+    std::vector<TabKey> m_tabs;
 };
 
 using EntryStore = std::vector<std::unique_ptr<TEntryRecord>>;
 
-// The comparison key of an entry for a sort code.
-QCollatorSortKey ComparisonKey(int code, const TEntryRecord& entry, const SortContext& context);
+// The comparison and tab keys of an entry for a sort code.
+ViewKey MakeViewKey(int code, const TEntryRecord& entry, const SortContext& context);
 
 // The sorted view of every entry of `list`: a stable order, entries with equal keys keep the
 // order of the list, exactly as an insertion sort that places each entry after its equals.

@@ -113,6 +113,8 @@ std::string SortKey(int code, const TEntryRecord& e, const ShortDateFormat& date
     return key;
 }
 
+char FoldAccent(char c) { return static_cast<char>(kFold[static_cast<unsigned char>(c)]); }
+
 std::string FoldAccents(std::string_view key)
 {
     std::string out(key);

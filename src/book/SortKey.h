@@ -31,6 +31,7 @@ std::string SortKey(int code, const TEntryRecord& entry, const ShortDateFormat& 
 
 // Replaces the accented Windows-1252 letters that the sort folds; every other byte is unchanged.
 std::string FoldAccents(std::string_view key);
+char FoldAccent(char c);
 
 // Compares sort keys as the sort does: folded when accents are converted, upper-cased with the
 // Windows-1252 table, then ordered by the locale's collation.
