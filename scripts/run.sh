@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Cardix and shows the bundled demo phone book.
+# Installs what is missing, builds Cardix and starts it on a copy of the bundled demo phone book.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -8,5 +8,4 @@ cmake --build build
 # The program works on a copy so the demo book built from data/demo.json is never edited.
 mkdir -p "$HOME/Cardix"
 [ -f "$HOME/Cardix/demo.cxd" ] || cp build/demo.cxd "$HOME/Cardix/demo.cxd"
-./build/cardix-tool info "$HOME/Cardix/demo.cxd"
-./build/cardix-tool dump "$HOME/Cardix/demo.cxd" --sort 1 | grep -E '"(LastName|FirstName)"' | paste - - | head -40
+exec ./build/cardix "$HOME/Cardix/demo.cxd"

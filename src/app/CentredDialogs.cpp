@@ -1,0 +1,90 @@
+#include "app/CentredDialogs.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
+#include <utility>
+
+namespace cardix {
+
+namespace {
+
+MessageBoxHook& Hook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+// The owner's outer top-left (where a window's "left" is measured from) and its client size.
+QRect OwnerArea(const QWidget* owner)
+{
+    if (owner == nullptr) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen != nullptr ? screen->geometry() : QRect();
+    }
+    if (owner->isWindow())
+        return QRect(owner->frameGeometry().topLeft(), owner->size());
+    return QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size());
+}
+
+QPoint OffsetFromCentre(const QWidget* owner, int dx, int dy)
+{
+    const QRect area = OwnerArea(owner);
+    return QPoint(area.left() + area.width() / 2 - dx, area.top() + area.height() / 2 - dy);
+}
+
+QString ShownText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+}  // namespace
+
+QPoint CentredPosition(const QWidget* owner, QSize dialogClientSize)
+{
+    return OffsetFromCentre(owner, dialogClientSize.width() / 2, dialogClientSize.height() / 2);
+}
+
+void CentreOver(QWidget* dialog, const QWidget* owner)
+{
+    dialog->adjustSize();
+    dialog->move(CentredPosition(owner, dialog->size()));
+}
+
+void ShowCentMessage(QWidget* owner, const QString& text)
+{
+    if (Hook()) {
+        Hook()(text, QMessageBox::Ok);
+        return;
+    }
+    const QString shown = ShownText(text);
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, shown, QMessageBox::Ok, owner);
+    // The text's own extent, not the box's, is what gets centred.
+    const QFontMetrics metrics = owner != nullptr ? owner->fontMetrics() : box.fontMetrics();
+    const QSize textSize = metrics.boundingRect(QRect(0, 0, 100000, 100000), 0, shown).size();
+    box.move(CentredPosition(owner, textSize));
+    box.exec();
+}
+
+QMessageBox::StandardButton AskAt(QWidget* owner, const QString& text,
+                                  QMessageBox::StandardButtons buttons, int dx, int dy)
+{
+    if (Hook())
+        return static_cast<QMessageBox::StandardButton>(Hook()(text, buttons));
+    QMessageBox box(QMessageBox::Question, kApplicationTitle, ShownText(text), buttons, owner);
+    box.move(OffsetFromCentre(owner, dx, dy));
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+void SetMessageBoxHook(MessageBoxHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+}  // namespace cardix

@@ -1,0 +1,271 @@
+#include "app/CentredDialogs.h"
+#include "app/TEntryViews.h"
+#include "app/TMainWindow.h"
+#include "book/Cp1252.h"
+#include "support/TestHost.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace cardix {
+namespace {
+
+using test::Person;
+using test::W;
+
+// A main window whose file dialogs and message boxes are answered by the test.
+class TestWindow final : public TMainWindow {
+public:
+    QString openAnswer;
+    QString saveAnswer;
+    QString proposedSaveName;
+    int saveDialogs = 0;
+
+protected:
+    QString AskOpenFileName() override { return openAnswer; }
+    QString AskSaveFileName(const QString& proposed) override
+    {
+        ++saveDialogs;
+        proposedSaveName = proposed;
+        return saveAnswer;
+    }
+    void ShowAboutBox() override {}
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("CARDIX_CONFIG_DIR", dir.path().toLocal8Bit());
+        TAppPreferences prefs;
+        SetDefaults(prefs);
+        prefs.ShowSplash = false;
+        ASSERT_FALSE(SavePreferences(PreferencesFilePath(), prefs));
+        SetMessageBoxHook([this](const QString& text, QMessageBox::StandardButtons) {
+            shown << text;
+            if (answers.empty())
+                return int(QMessageBox::Ok);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    void TearDown() override { SetMessageBoxHook({}); }
+
+    QString Book(const char* name, const std::vector<TEntryRecord>& entries)
+    {
+        PhoneBook book(test::Context());
+        for (const auto& e : entries)
+            book.AppendEntry(std::make_unique<TEntryRecord>(e));
+        test::RecordingHost host;
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(SaveCardixBookFile(book, path, host, BookSettings{}));
+        return path;
+    }
+
+    std::unique_ptr<TestWindow> Open(const QString& path)
+    {
+        auto window = std::make_unique<TestWindow>();
+        window->Start({path});
+        return window;
+    }
+
+    QLineEdit* Box(TMainWindow& w, const char* name) { return w.Views()->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    std::string Current(TMainWindow& w, EntryField f) { return std::string(w.Book().CurrentEntry()->Text(f)); }
+
+    QTemporaryDir dir;
+    QStringList shown;
+    std::deque<int> answers;
+};
+
+TEST_F(MainWindowTest, TypingALastNameMovesTheEntryAndItsTab)
+{
+    auto w = Open(Book("a.cxd", {Person("Abel", "Luc"), Person("Bois", "Ann"), Person("Roy", "Eve")}));
+    ASSERT_EQ(w->Book().CurrentPosition(), 1);
+    EXPECT_EQ(w->PanelText(1), QStringLiteral("Entrée 1 sur 3"));
+    EXPECT_EQ(w->PanelText(0), QString());
+    QLineEdit* last = Box(*w, "ebxCXLastName");
+    ASSERT_TRUE(last);
+    last->setFocus();
+    last->selectAll();
+    QTest::keyClicks(last, QStringLiteral("Zola"));
+    EXPECT_EQ(Current(*w, EntryField::LastName), "Zola");
+    EXPECT_EQ(w->PanelText(0), QStringLiteral("Modifié"));
+    EXPECT_EQ(w->Book().CurrentPosition(), 3);  // after Bois and Roy
+    EXPECT_EQ(w->PanelText(1), QStringLiteral("Entrée 3 sur 3"));
+    EXPECT_EQ(w->TabCaptions(), (QStringList{QStringLiteral("B"), QStringLiteral("R"), QStringLiteral("Z")}));
+    EXPECT_EQ(w->LetterTabs()->currentIndex(), 2);
+    EXPECT_EQ(last->text(), QStringLiteral("Zola"));  // nothing typed is lost while the display follows
+
+    // The first name moves the position within equal last names.
+    w->FirstEntryClick();
+    QLineEdit* first = Box(*w, "ebxCXFirstName");
+    first->setFocus();
+    first->selectAll();
+    QTest::keyClicks(first, QStringLiteral("Zed"));
+    EXPECT_EQ(Current(*w, EntryField::LastName), "Bois");
+    EXPECT_EQ(w->Book().CurrentPosition(), 1);
+
+    // An attribute marks the book modified.
+    w->Book().SetModified(false);
+    auto* flag = w->Views()->findChild<QCheckBox*>(QStringLiteral("cbCXFlag1"));
+    ASSERT_TRUE(flag);
+    flag->click();
+    EXPECT_TRUE(w->Book().CurrentEntry()->Flag(0));
+    EXPECT_TRUE(w->Book().Modified());
+}
+
+TEST_F(MainWindowTest, NavigationAddDuplicateDelete)
+{
+    auto w = Open(Book("a.cxd", {Person("Abel", ""), Person(std::string(75, 'M'), ""), Person("Roy", "")}));
+    w->CardixBookPrvEntry();  // at the first: nothing
+    EXPECT_EQ(w->Book().CurrentPosition(), 1);
+    w->LastEntryClick();
+    w->CardixBookNxtEntry();  // at the last: nothing
+    EXPECT_EQ(w->Book().CurrentPosition(), 3);
+    EXPECT_FALSE(w->Book().Modified());
+
+    w->CardixBookPrvEntry();
+    w->CardixBookDuplicateEntry();
+    EXPECT_EQ(Current(*w, EntryField::LastName), "Copie de " + std::string(71, 'M'));
+    EXPECT_EQ(w->Book().EntryCount(), 4);
+    EXPECT_EQ(w->PanelText(0), QStringLiteral("Modifié"));
+
+    w->LastEntryClick();  // Roy, the last in sort order
+    answers = {QMessageBox::Yes};
+    w->CardixBookDeleteThisEntry();
+    EXPECT_EQ(shown.last(), QStringLiteral("Voulez-vous vraiment effacer cette entrée?"));
+    EXPECT_EQ(w->Book().EntryCount(), 3);
+    EXPECT_EQ(w->Book().CurrentPosition(), 3);
+    EXPECT_EQ(Current(*w, EntryField::LastName), std::string(75, 'M'));
+
+    answers = {QMessageBox::No};
+    w->CardixBookDeleteThisEntry();
+    EXPECT_EQ(w->Book().EntryCount(), 3);
+
+    w->CardixBookAddAnEntry();
+    EXPECT_EQ(w->Book().EntryCount(), 4);
+    EXPECT_EQ(Current(*w, EntryField::WebSite), "http://");
+}
+
+TEST_F(MainWindowTest, LetterTabsFollowTheSortAndTheAccents)
+{
+    const QString path = Book("a.cxd", {Person("Albert", ""), Person("alice", ""), Person("Émile", ""), Person("Bernard", "")});
+    auto w = Open(path);
+    EXPECT_EQ(w->TabCaptions(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("E")}));
+    w->LetterTabs()->tabBarClicked(2);
+    EXPECT_EQ(Current(*w, EntryField::LastName), W("Émile"));
+    w->NextTabClick();  // on the rightmost tab: nothing
+    EXPECT_EQ(Current(*w, EntryField::LastName), W("Émile"));
+    w->PreviousTabClick();
+    EXPECT_EQ(Current(*w, EntryField::LastName), "Bernard");
+
+    TEntryRecord born1960 = Person("Roy", "");
+    born1960.SetText(EntryField::Birthday, "01/02/1960");
+    TEntryRecord born1975 = Person("Zola", "");
+    born1975.SetText(EntryField::Birthday, "01/02/1975");
+    auto b = Open(Book("b.cxd", {born1975, Person("Abel", ""), born1960}));
+    b->ToolsSortBy(SortByBirthday);
+    EXPECT_EQ(b->TabCaptions(), (QStringList{QStringLiteral("Aucun"), QStringLiteral("1960"), QStringLiteral("1975")}));
+    EXPECT_EQ(Current(*b, EntryField::LastName), "Abel");
+    EXPECT_TRUE(b->Action(QStringLiteral("BirthdaySort"))->isChecked());
+}
+
+TEST_F(MainWindowTest, LetterTabsWithoutFolding)
+{
+    TAppPreferences prefs;
+    SetDefaults(prefs);
+    prefs.ShowSplash = false;
+    prefs.NoConvAccent = true;
+    ASSERT_FALSE(SavePreferences(PreferencesFilePath(), prefs));
+    auto w = Open(Book("a.cxd", {Person("Albert", ""), Person("alice", ""), Person("Émile", ""), Person("Bernard", "")}));
+    EXPECT_TRUE(w->TabCaptions().contains(QStringLiteral("É")));
+}
+
+TEST_F(MainWindowTest, FileCommandsAndTheSaveQuestion)
+{
+    const QString path = Book("a.cxd", {Person("Abel", ""), Person("Roy", "")});
+    auto w = std::make_unique<TestWindow>();
+    w->Start({});
+    EXPECT_FALSE(w->Action(QStringLiteral("FileSaveItem"))->isEnabled());
+
+    w->FileNew();
+    EXPECT_EQ(w->Book().EntryCount(), 1);
+    EXPECT_FALSE(w->Book().Modified());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Cardix Pro 97  [SansNom]"));
+    EXPECT_TRUE(w->Action(QStringLiteral("FileSaveItem"))->isEnabled());
+
+    // Save on a new book asks for a name; cancelling its dialog keeps the changes and, after
+    // "Oui" to the question, stops the command.
+    w->CardixBookAddAnEntry();
+    answers = {QMessageBox::Yes};
+    w->openAnswer = path;
+    w->FileOpen();
+    EXPECT_EQ(w->saveDialogs, 1);
+    EXPECT_EQ(w->proposedSaveName, QStringLiteral("SansNom"));
+    EXPECT_EQ(w->Book().EntryCount(), 2);
+    EXPECT_TRUE(w->Book().Modified());
+
+    answers = {QMessageBox::Cancel};
+    w->FileOpen();
+    EXPECT_EQ(w->Book().EntryCount(), 2);
+
+    answers = {QMessageBox::No};
+    w->openAnswer.clear();  // the open dialog cancelled after "Non": the book stays, modified
+    w->FileOpen();
+    EXPECT_TRUE(w->Book().Modified());
+
+    answers = {QMessageBox::Yes};
+    w->saveAnswer = dir.filePath(QStringLiteral("new.cxd"));
+    w->openAnswer = path;
+    w->FileOpen();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("new.cxd"))));
+    EXPECT_EQ(w->Book().BookFileName(), path);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Cardix Pro 97  [a.cxd]"));
+    EXPECT_EQ(Current(*w, EntryField::LastName), "Abel");
+
+    w->saveAnswer = dir.filePath(QStringLiteral("copy.cxd"));
+    w->FileSaveAs();
+    EXPECT_EQ(w->Book().BookFileName(), dir.filePath(QStringLiteral("copy.cxd")));
+    const int dialogs = w->saveDialogs;
+    w->FileSave();  // a named book saves without asking
+    EXPECT_EQ(w->saveDialogs, dialogs);
+
+    shown.clear();
+    w->FileClose();  // nothing to save: no question
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(w->PanelText(1), QStringLiteral("Aucune entrée"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Cardix Pro 97"));
+    EXPECT_FALSE(w->Action(QStringLiteral("AddEntryItem"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, StartUpMessages)
+{
+    auto w = std::make_unique<TestWindow>();
+    w->Start({dir.filePath(QStringLiteral("missing.cxd"))});
+    EXPECT_EQ(shown.value(0), QStringLiteral("Fichier \"") + dir.filePath(QStringLiteral("missing.cxd")) + QStringLiteral("\" non trouvé"));
+    EXPECT_EQ(w->Book().BookFileName(), QStringLiteral("SansNom"));
+    EXPECT_EQ(w->Book().EntryCount(), 0);
+
+    QFile five(dir.filePath(QStringLiteral("five.cxd")));
+    ASSERT_TRUE(five.open(QIODevice::WriteOnly));
+    five.write("12345");
+    five.close();
+    shown.clear();
+    auto b = std::make_unique<TestWindow>();
+    b->Start({five.fileName()});
+    EXPECT_EQ(shown.value(0), QStringLiteral("Impossible d'ouvrir ce fichier"));
+    EXPECT_EQ(b->Book().EntryCount(), 1);  // a new book
+    EXPECT_EQ(b->windowTitle(), QStringLiteral("Cardix Pro 97  [SansNom]"));
+}
+
+}  // namespace
+}  // namespace cardix
