@@ -1,5 +1,6 @@
 #include "app/CentredDialogs.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRect>
@@ -77,6 +78,13 @@ QMessageBox::StandardButton AskAt(QWidget* owner, const QString& text,
     if (Hook())
         return static_cast<QMessageBox::StandardButton>(Hook()(text, buttons));
     QMessageBox box(QMessageBox::Question, kApplicationTitle, ShownText(text), buttons, owner);
+    // The answers in French, whatever translations the system has.
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Yes, "&Oui"}, {QMessageBox::No, "&Non"}, {QMessageBox::Cancel, "Annuler"}};
+    for (const auto& [button, caption] : captions) {
+        if (QAbstractButton* b = box.button(button))
+            b->setText(QString::fromUtf8(caption));
+    }
     box.move(OffsetFromCentre(owner, dx, dy));
     box.exec();
     return box.standardButton(box.clickedButton());

@@ -10,7 +10,9 @@
 #include "book/Cp1252.h"
 #include "book/EntryEditing.h"
 #include "book/LetterTabs.h"
+#include "book/Merge.h"
 #include "settings/PreferenceRules.h"
+#include "settings/RecentFiles.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -78,6 +81,39 @@ const SortItem kSortItems[] = {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Letter tabs keep only a narrow margin around their one letter, so that a whole alphabet fits.
+class NarrowTabStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return kTabMargin;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    static constexpr int kTabMargin = 6;
+};
+
+// The letter tabs all have the same width: the widest caption's, and a little room.
+class LetterTabBar final : public QTabBar {
+public:
+    explicit LetterTabBar(QWidget* parent) : QTabBar(parent)
+    {
+        setStyle(&m_style);
+        setElideMode(Qt::ElideNone);
+    }
+    int tabWidth = 15;
+
+private:
+    NarrowTabStyle m_style;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        return QSize(tabWidth, QTabBar::tabSizeHint(index).height());
+    }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+};
+
 QString BareName(const QString& fileName)
 {
     const QString name = QFileInfo(fileName).fileName();
@@ -93,7 +129,7 @@ TMainWindow::TMainWindow() : m_progress(std::make_unique<TProgressWindow>(this))
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(0);
-    m_letterTabs = new QTabBar(central);
+    m_letterTabs = new LetterTabBar(central);
     m_letterTabs->setObjectName(QStringLiteral("LetterTabs"));
     m_letterTabs->setExpanding(false);
     m_letterTabs->setUsesScrollButtons(true);
@@ -171,6 +207,8 @@ void TMainWindow::BuildActions()
     NewAction(QStringLiteral("FileCloseItem"), U("&Fermer"), {}, U("Fermer le phone book courant"),
               &TMainWindow::FileClose);
     NewAction(QStringLiteral("FileExitItem"), U("&Quitter"), {}, U("Quitter Cardix 97"), &TMainWindow::FileExit);
+    NewAction(QStringLiteral("FileMergeItem"), U("Fusionner deux phone books"), {},
+              U("Fusionner deux phone books dans un troisième"), &TMainWindow::FileMergeClick);
 
     NewAction(QStringLiteral("ViewPersoItem"), U("Infos Person."), QKeySequence(QStringLiteral("Shift+Ctrl+1")),
               U("Change la vue (Ctrl+1 = Pers, Ctrl+2 = Supp, Ctrl+3 = Cie)"), &TMainWindow::btnPersoInfoClick);
@@ -253,7 +291,14 @@ void TMainWindow::BuildMenus()
     file->addAction(Action(QStringLiteral("FileOpenItem")));
     file->addAction(Action(QStringLiteral("FileSaveItem")));
     file->addAction(Action(QStringLiteral("FileSaveAsItem")));
+    m_reopenMenu = file->addMenu(U("Re-ouvrir"));
+    m_reopenMenu->menuAction()->setObjectName(QStringLiteral("ReopenMenu"));
+    auto* choose = m_reopenMenu->addAction(U("Choisissez:"));
+    choose->setVisible(false);
+    choose->setEnabled(false);
     file->addAction(Action(QStringLiteral("FileCloseItem")));
+    file->addSeparator();
+    file->addAction(Action(QStringLiteral("FileMergeItem")));
     file->addSeparator();
     file->addAction(Action(QStringLiteral("FileExitItem")));
 
@@ -395,6 +440,7 @@ void TMainWindow::Start(const QStringList& arguments)
             ShowCentMessage(this, error->message);
     }
     m_book.SetContext(SortContext{KeyCollator(RegionalLocale(), ConvertAccents(m_prefs)), CurrentShortDateFormat()});
+    ReOrganizeQuickOpen();
 
     m_editsLive = false;
     m_views->Clear();
@@ -504,6 +550,70 @@ void TMainWindow::ProgressEnd() { m_progress->End(); }
 
 void TMainWindow::SetStatusNote(const QString& text) { m_panels[ModifiedPanel]->setText(text); }
 
+// ---- Recent files ----
+
+void TMainWindow::AddRecentFile(const QString& fileName)
+{
+    cardix::AddRecentFile(m_prefs, fileName);
+    ReOrganizeQuickOpen();
+}
+
+void TMainWindow::ReOrganizeQuickOpen()
+{
+    const QList<QAction*> items = m_reopenMenu->actions();
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        m_reopenMenu->removeAction(items.at(i));
+        items.at(i)->deleteLater();
+    }
+    for (std::size_t k = 0; k < m_prefs.RecentFiles.size(); ++k) {
+        if (m_prefs.RecentFiles[k].empty())
+            continue;
+        auto* item = m_reopenMenu->addAction(QuickOpenCaption(int(k), FromCp1252(m_prefs.RecentFiles[k])));
+        item->setObjectName(QStringLiteral("FileQuickOpen%1").arg(k));
+        item->setStatusTip(kQuickOpenHint);
+        const int slot = int(k);
+        connect(item, &QAction::triggered, this, [this, slot] { FileQuickOpenSlot(slot); });
+    }
+}
+
+void TMainWindow::FileQuickOpenSlot(int slot)
+{
+    const QString path = FromCp1252(m_prefs.RecentFiles.at(std::size_t(slot)));
+    if (QFileInfo(path).isFile()) {
+        FileQuickOpen(path);
+        return;
+    }
+    RemoveQuickOpen(m_prefs, slot);
+    ReOrganizeQuickOpen();
+}
+
+void TMainWindow::FileQuickOpen(const QString& fileName)
+{
+    if (VerifySaving() == SaveAnswer::Cancel)
+        return;
+    m_book.SetBookFileName(fileName);
+    OpenBook(fileName);
+}
+
+void TMainWindow::FileMergeClick()
+{
+    if (VerifySaving() == SaveAnswer::Cancel)
+        return;
+    const QString first = AskOpenFileName(U("Choisissez le premier fichier pour la fusion..."));
+    if (first.isEmpty())
+        return;
+    const QString second = AskOpenFileName(U("Choisissez le deuxième fichier pour la fusion..."));
+    if (second.isEmpty())
+        return;
+    const QString destination = AskSaveFileName(U("Choisissez la destination pour la fusion"), QString());
+    if (destination.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const OpenResult result = MergeTwoCardixBookFile(m_book, first, second, destination, *this, Settings());
+    QApplication::restoreOverrideCursor();
+    AfterOpening(result);
+}
+
 // ---- Caption and command sets ----
 
 void TMainWindow::ResetCaption() { setWindowTitle(kCaption); }
@@ -563,9 +673,9 @@ void TMainWindow::MakeTabControls()
             m_letterTabs->addTab(caption);
             widest = std::max(widest, metrics.horizontalAdvance(caption));
         }
-        const int width = std::max(15, int(std::lround(widest * 1.8)));
-        m_letterTabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; max-width: %1px; padding: 2px 0px; }")
-                                        .arg(width));
+        // The style's own padding comes on top of the caption: never narrower than a tab needs.
+        auto* bar = static_cast<LetterTabBar*>(m_letterTabs);
+        bar->tabWidth = std::max(15, int(std::lround(widest * 1.8))) + NarrowTabStyle::kTabMargin;
         m_tabCaptions = captions;
     }
     {
@@ -841,7 +951,7 @@ void TMainWindow::FileOpen()
 {
     if (VerifySaving() == SaveAnswer::Cancel)
         return;
-    const QString fileName = AskOpenFileName();
+    const QString fileName = AskOpenFileName(U("Ouvrir un livret"));
     if (fileName.isEmpty())
         return;
     m_book.SetBookFileName(fileName);
@@ -864,7 +974,7 @@ void TMainWindow::FileSave()
 
 bool TMainWindow::SaveAs()
 {
-    const QString fileName = AskSaveFileName(m_book.BookFileName());
+    const QString fileName = AskSaveFileName(U("Sauver le livret sous..."), m_book.BookFileName());
     if (fileName.isEmpty())
         return false;
     m_book.SetBookFileName(fileName);
@@ -895,14 +1005,14 @@ void TMainWindow::FileClose()
 
 void TMainWindow::FileExit() { close(); }
 
-QString TMainWindow::AskOpenFileName()
+QString TMainWindow::AskOpenFileName(const QString& title)
 {
-    return QFileDialog::getOpenFileName(this, U("Ouvrir un livret"), QString(), U("Cardix (*.cxd)"));
+    return QFileDialog::getOpenFileName(this, title, QString(), U("Cardix (*.cxd)"));
 }
 
-QString TMainWindow::AskSaveFileName(const QString& proposed)
+QString TMainWindow::AskSaveFileName(const QString& title, const QString& proposed)
 {
-    QFileDialog dialog(this, U("Sauver le livret sous..."), QString(), U("Cardix (*.cxd)"));
+    QFileDialog dialog(this, title, QString(), U("Cardix (*.cxd)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("cxd"));
     dialog.selectFile(proposed);

@@ -54,6 +54,7 @@ public:
     void ProgressSet(int percent) override;
     void ProgressEnd() override;
     void SetStatusNote(const QString& text) override;
+    void AddRecentFile(const QString& fileName) override;
 
     // Commands: each is one handler, whatever menu item, button or key runs it.
     void FileNew();
@@ -62,6 +63,10 @@ public:
     void FileSaveAs();
     void FileClose();
     void FileExit();
+    void FileMergeClick();
+    void FileQuickOpen(const QString& fileName);
+    void FileQuickOpenSlot(int slot);  // slot 0 is the most recent book
+    QMenu* ReopenMenu() const { return m_reopenMenu; }
     void CardixBookNxtEntry();
     void CardixBookPrvEntry();
     void NextTabClick();
@@ -84,8 +89,8 @@ public:
 
 protected:
     // The file dialogs; tests answer them.
-    virtual QString AskOpenFileName();
-    virtual QString AskSaveFileName(const QString& proposed);
+    virtual QString AskOpenFileName(const QString& title);
+    virtual QString AskSaveFileName(const QString& title, const QString& proposed);
     virtual void ShowAboutBox();
 
     void closeEvent(QCloseEvent* event) override;
@@ -106,6 +111,7 @@ private:
     void ResetCaption();
     void AppendToCaption(const QString& text);
     void ShowBookCaption();
+    void ReOrganizeQuickOpen();
     void EnableMenus();
     void DisableMenus();
     void MakeTabControls();
@@ -142,6 +148,7 @@ private:
     QToolBar* m_toolBar = nullptr;
     std::array<QLabel*, 6> m_panels{};
     QMenu* m_viewMenu = nullptr;
+    QMenu* m_reopenMenu = nullptr;
     QMenu* m_bookMenu = nullptr;
     QMenu* m_popup = nullptr;
     QActionGroup* m_sortGroup = nullptr;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,13 +26,21 @@ using test::W;
 class TestWindow final : public TMainWindow {
 public:
     QString openAnswer;
+    QStringList openQueue;
+    QStringList openTitles;
     QString saveAnswer;
     QString proposedSaveName;
     int saveDialogs = 0;
 
 protected:
-    QString AskOpenFileName() override { return openAnswer; }
-    QString AskSaveFileName(const QString& proposed) override
+    QString AskOpenFileName(const QString& title) override
+    {
+        openTitles << title;
+        if (!openQueue.isEmpty())
+            return openQueue.takeFirst();
+        return openAnswer;
+    }
+    QString AskSaveFileName(const QString&, const QString& proposed) override
     {
         ++saveDialogs;
         proposedSaveName = proposed;
@@ -247,6 +256,41 @@ TEST_F(MainWindowTest, FileCommandsAndTheSaveQuestion)
     EXPECT_FALSE(w->Action(QStringLiteral("AddEntryItem"))->isEnabled());
 }
 
+TEST_F(MainWindowTest, RecentFilesAndMerge)
+{
+    const QString a = Book("a.cxd", {Person("Abel", ""), Person("Roy", ""), Person("Zola", "")});
+    const QString b = Book("b.cxd", {Person("Morin", ""), Person("Bois", ""), Person("Côté", ""), Person("Adam", "")});
+    auto w = std::make_unique<TestWindow>();
+    w->Start({});
+    w->openAnswer = a;
+    w->FileOpen();
+    w->openAnswer = b;
+    w->FileOpen();
+    QStringList captions;
+    for (QAction* item : w->ReopenMenu()->actions()) {
+        if (item->isVisible())
+            captions << item->text();
+    }
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&0 ") + b, QStringLiteral("&1 ") + a}));
+
+    QFile::rename(a, a + QStringLiteral(".gone"));
+    w->FileQuickOpenSlot(1);  // a vanished file leaves the list, silently, and the book stays
+    EXPECT_EQ(w->Book().BookFileName(), b);
+    EXPECT_EQ(w->Preferences().RecentFiles[1], "");
+    EXPECT_TRUE(shown.isEmpty());
+    QFile::rename(a + QStringLiteral(".gone"), a);
+
+    w->openQueue = {a, b};
+    w->saveAnswer = dir.filePath(QStringLiteral("c.cxd"));
+    w->FileMergeClick();
+    EXPECT_EQ(w->openTitles.mid(2), (QStringList{QStringLiteral("Choisissez le premier fichier pour la fusion..."),
+                                                 QStringLiteral("Choisissez le deuxième fichier pour la fusion...")}));
+    EXPECT_EQ(w->Book().EntryCount(), 7);
+    EXPECT_EQ(w->Book().BookFileName(), dir.filePath(QStringLiteral("c.cxd")));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Cardix Pro 97  [c.cxd]"));
+    EXPECT_EQ(w->Book().EntryList()[3]->Text(EntryField::LastName), "Morin");
+}
+
 TEST_F(MainWindowTest, StartUpMessages)
 {
     auto w = std::make_unique<TestWindow>();
@@ -265,6 +309,12 @@ TEST_F(MainWindowTest, StartUpMessages)
     EXPECT_EQ(shown.value(0), QStringLiteral("Impossible d'ouvrir ce fichier"));
     EXPECT_EQ(b->Book().EntryCount(), 1);  // a new book
     EXPECT_EQ(b->windowTitle(), QStringLiteral("Cardix Pro 97  [SansNom]"));
+
+    // The only entry of a book cannot be deleted.
+    answers = {QMessageBox::Yes};
+    b->CardixBookDeleteThisEntry();
+    EXPECT_EQ(shown.last(), QStringLiteral("Impossible d'effacer la dernière entrée de CardixBook"));
+    EXPECT_EQ(b->Book().EntryCount(), 1);
 }
 
 }  // namespace
