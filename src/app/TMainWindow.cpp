@@ -3,6 +3,8 @@
 #include "app/CardixIcon.h"
 #include "app/CentredDialogs.h"
 #include "app/TAboutBox.h"
+#include "app/TCXDPrefForm.h"
+#include "app/TPrefForm.h"
 #include "app/TEntryViews.h"
 #include "app/TProgressWindow.h"
 #include "app/TfrmPasswordCheck.h"
@@ -154,6 +156,13 @@ TMainWindow::TMainWindow() : m_progress(std::make_unique<TProgressWindow>(this))
     connect(m_views, &TEntryViews::ContextMenuRequested, this, &TMainWindow::ShowPopup);
     qApp->installEventFilter(this);
 
+    // The two settings dialogs live as long as the window and keep their pages between uses.
+    m_prefsDialog = new TPrefForm(this);
+    m_optionsDialog = new TCXDPrefForm(this);
+    connect(m_prefsDialog, &TPrefForm::ApplyRequested, this, &TMainWindow::ApplyPreferences);
+    connect(m_optionsDialog, &TCXDPrefForm::ApplyRequested, this, &TMainWindow::ApplyBookOptions);
+    connect(m_optionsDialog, &TCXDPrefForm::StatusNote, this, &TMainWindow::SetStatusNote);
+
     m_keyStateTimer = new QTimer(this);
     m_keyStateTimer->setInterval(200);
     connect(m_keyStateTimer, &QTimer::timeout, this, &TMainWindow::UpdateKeyState);
@@ -235,6 +244,10 @@ void TMainWindow::BuildActions()
               U("Copier cette entrée"), &TMainWindow::CardixBookDuplicateEntry);
     NewAction(QStringLiteral("DeleteEntryItem"), U("&Effacer cette entrée"), QKeySequence(QStringLiteral("Ctrl+D")),
               U("Effacer cette entrée de votre livret d'adresses (Ctrl+D)"), &TMainWindow::CardixBookDeleteThisEntry);
+    NewAction(QStringLiteral("BookOptionsItem"), U("&Options"), {},
+              U("Modifie les options spécifique à ce fichier Cardix"), &TMainWindow::BookOptionsClick);
+    NewAction(QStringLiteral("ToolsOptionsItem"), U("&Options"), {}, U("Modifie les préférences de Cardix 97"),
+              &TMainWindow::ToolsOptions);
     NewAction(QStringLiteral("AboutItem"), U("A &propos..."), {}, U("A propos de Cardix 97"), &TMainWindow::HelpAbout);
 
     m_sortGroup = new QActionGroup(this);
@@ -254,7 +267,7 @@ void TMainWindow::BuildActions()
     for (const char* name : {"FileSaveItem", "FileSaveAsItem", "FileCloseItem", "ViewPersoItem", "ViewSuppItem",
                              "ViewCieItem", "NextEntryItem", "PreviousEntryItem", "NextTabItem", "PreviousTabItem",
                              "FirstEntryItem", "LastEntryItem", "AddEntryItem", "DuplicateEntryItem",
-                             "DeleteEntryItem"})
+                             "DeleteEntryItem", "BookOptionsItem"})
         m_bookActions.push_back(Action(QString::fromLatin1(name)));
     for (QAction* sort : m_sortGroup->actions())
         m_bookActions.push_back(sort);
@@ -314,12 +327,16 @@ void TMainWindow::BuildMenus()
     m_bookMenu->addSeparator();
     for (const char* name : {"AddEntryItem", "DuplicateEntryItem", "DeleteEntryItem"})
         m_bookMenu->addAction(Action(QString::fromLatin1(name)));
+    m_bookMenu->addSeparator();
+    m_bookMenu->addAction(Action(QStringLiteral("BookOptionsItem")));
 
     QMenu* tools = menuBar()->addMenu(U("&Outils"));
     QMenu* sort = BuildSortMenu(tools);
     sort->menuAction()->setObjectName(QStringLiteral("ToolsSortMenu"));
     tools->addMenu(sort);
     m_bookActions.push_back(sort->menuAction());
+    tools->addSeparator();
+    tools->addAction(Action(QStringLiteral("ToolsOptionsItem")));
 
     QMenu* help = menuBar()->addMenu(U("&Aide"));
     help->addAction(Action(QStringLiteral("AboutItem")));
@@ -1042,6 +1059,54 @@ void TMainWindow::closeEvent(QCloseEvent* event)
     }
     m_tray->hide();
     event->accept();
+}
+
+// ---- Settings dialogs ----
+
+void TMainWindow::BookOptionsClick()
+{
+    if (!m_bookOpen)
+        return;
+    m_optionsDialog->RecordToDialog(m_book.Options(), m_book);
+    CentreOver(m_optionsDialog, this);
+    m_optionsDialog->exec();
+}
+
+void TMainWindow::ApplyBookOptions()
+{
+    m_optionsDialog->DialogToRecord(m_book.Options());
+    // An untitled book keeps its options in "SansNom.cxi" of the current folder.
+    if (const auto error = WriteBookOptionsFile(OptionsFileName(m_book.BookFileName()), m_book.Options()))
+        ShowCentMessage(this, *error);
+    m_views->SetFlagCaptions(m_book.Options());
+    m_optionsDialog->ApplyDone();
+}
+
+void TMainWindow::ToolsOptions()
+{
+    m_prefsDialog->RecordToDialog(m_prefs);
+    CentreOver(m_prefsDialog, this);
+    m_prefsDialog->exec();
+}
+
+void TMainWindow::ApplyPreferences()
+{
+    m_prefsDialog->DialogToRecord(m_prefs);
+    const QRect frame = frameGeometry();
+    m_prefs.WindowLeft = frame.left();
+    m_prefs.WindowTop = frame.top();
+    m_prefs.WindowWidth = frame.width();
+    m_prefs.WindowHeight = frame.height();
+    if (const auto error = SavePreferences(PreferencesFilePath(), m_prefs))
+        ShowCentMessage(this, error->message);
+    m_views->ApplyEntryFonts(m_prefs);
+    if (m_book.Context().collator.ConvertAccents() != ConvertAccents(m_prefs)) {
+        // The letters and the order follow the new accent setting at once.
+        m_book.SetContext(SortContext{KeyCollator(RegionalLocale(), ConvertAccents(m_prefs)), m_book.Context().dateFormat});
+    }
+    if (m_bookOpen)
+        UpdateDisplay(true);
+    m_prefsDialog->ApplyDone();
 }
 
 // ---- About, tray, keyboard state, hints ----

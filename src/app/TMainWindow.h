@@ -23,7 +23,9 @@ class QToolBar;
 
 namespace cardix {
 
+class TCXDPrefForm;
 class TEntryViews;
+class TPrefForm;
 class TProgressWindow;
 
 // The main window: it owns the open phone book, shows its current entry on the three views behind
@@ -81,6 +83,10 @@ public:
     void btnBusInfoClick();
     void ToolsSortBy(int code);
     void HelpAbout();
+    void BookOptionsClick();
+    void ToolsOptions();
+    TCXDPrefForm* BookOptionsDialog() const { return m_optionsDialog; }
+    TPrefForm* PreferencesDialog() const { return m_prefsDialog; }
 
     enum class SaveAnswer { Yes, No, Cancel };
     SaveAnswer VerifySaving();
@@ -132,6 +138,8 @@ private:
     void ShowPopup(const QPoint& globalPos);
     void PlaceWindow();
     void WriteVersionValue();
+    void ApplyBookOptions();
+    void ApplyPreferences();
     BookSettings Settings();
 
     TAppPreferences m_prefs;
@@ -157,6 +165,8 @@ private:
     QTimer* m_keyStateTimer = nullptr;
     QTimer* m_trayWatch = nullptr;
     std::unique_ptr<TProgressWindow> m_progress;
+    TCXDPrefForm* m_optionsDialog = nullptr;
+    TPrefForm* m_prefsDialog = nullptr;
 };
 
 }  // namespace cardix
