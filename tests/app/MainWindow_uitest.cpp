@@ -1,5 +1,7 @@
 #include "app/CentredDialogs.h"
+#include "app/TCXDPrefForm.h"
 #include "app/TEntryViews.h"
+#include "app/TPrefForm.h"
 #include "app/TMainWindow.h"
 #include "book/Cp1252.h"
 #include "support/TestHost.h"
@@ -8,6 +10,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,6 +292,41 @@ TEST_F(MainWindowTest, RecentFilesAndMerge)
     EXPECT_EQ(w->Book().BookFileName(), dir.filePath(QStringLiteral("c.cxd")));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Cardix Pro 97  [c.cxd]"));
     EXPECT_EQ(w->Book().EntryList()[3]->Text(EntryField::LastName), "Morin");
+}
+
+TEST_F(MainWindowTest, OptionsDialogsReachTheWindow)
+{
+    auto w = Open(Book("a.cxd", {Person("Abel", ""), Person("Roy", "")}));
+    TCXDPrefForm* options = w->BookOptionsDialog();
+    options->RecordToDialog(w->Book().Options(), w->Book());
+    options->findChild<QLineEdit*>(QStringLiteral("Flag7Name"))->setText(QStringLiteral("Client"));
+    options->findChild<QLineEdit*>(QStringLiteral("DefCountry"))->setText(QStringLiteral("Canada"));
+    options->findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
+    auto* seventh = w->Views()->findChild<QCheckBox*>(QStringLiteral("cbCXFlag7"));
+    EXPECT_EQ(seventh->text(), QStringLiteral("Client"));
+    EXPECT_TRUE(seventh->isEnabled());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a.cxi"))));
+
+    w->CardixBookAddAnEntry();  // a new entry takes the default country; the others keep theirs
+    EXPECT_EQ(Current(*w, EntryField::Country), "Canada");
+    int withCountry = 0;
+    for (const auto& e : w->Book().EntryList())
+        withCountry += e->Text(EntryField::Country) == "Canada";
+    EXPECT_EQ(withCountry, 1);
+
+    // Preferences applied, then the dialog cancelled: what was applied stays.
+    TPrefForm* prefs = w->PreferencesDialog();
+    prefs->RecordToDialog(w->Preferences());
+    auto* backup = prefs->findChild<QCheckBox*>(QStringLiteral("cbCreateBackup"));
+    ASSERT_TRUE(backup);
+    ASSERT_TRUE(backup->isChecked());
+    backup->click();
+    prefs->findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
+    prefs->reject();
+    EXPECT_FALSE(w->Preferences().cbCreateBackup);
+    TAppPreferences onDisk;
+    ASSERT_FALSE(LoadPreferences(PreferencesFilePath(), onDisk));
+    EXPECT_FALSE(onDisk.cbCreateBackup);
 }
 
 TEST_F(MainWindowTest, StartUpMessages)
