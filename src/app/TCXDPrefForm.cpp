@@ -1,5 +1,7 @@
 #include "app/TCXDPrefForm.h"
 
+#include "app/Cp1252Input.h"
+
 #include "app/CentredDialogs.h"
 #include "app/TDateEditBox.h"
 #include "app/TfrmPasswordCheck.h"
@@ -51,11 +53,6 @@ constexpr int OptionsCapacity(OptionsField field)
 }
 constexpr int kAddressLineCapacity = OptionsCapacity(OptionsField::PersonalReturnAddress);
 
-bool FitsCp1252(QChar c)
-{
-    return !c.isSurrogate() && ToCp1252Char(c.unicode()).has_value();
-}
-
 // Passwords hold only the characters the cipher gives back: bytes 1 to 254.
 bool FitsPassword(QChar c)
 {
@@ -95,14 +92,6 @@ std::string BoxBytes(const QString& text, std::size_t capacity)
     return bytes;
 }
 
-QString MemoText(const QPlainTextEdit* memo)
-{
-    QString text = memo->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
-}
-
 void FillMemo(QPlainTextEdit* memo, const std::array<std::string, 8>& lines)
 {
     QStringList shown;
@@ -113,7 +102,7 @@ void FillMemo(QPlainTextEdit* memo, const std::array<std::string, 8>& lines)
 
 void MemoToLines(const QPlainTextEdit* memo, std::array<std::string, 8>& lines)
 {
-    const QStringList typed = MemoText(memo).split(QLatin1Char('\n'));
+    const QStringList typed = PlainText(memo).split(QLatin1Char('\n'));
     for (int i = 0; i < kAddressLines; ++i)
         lines[std::size_t(i)] = i < typed.size() ? BoxBytes(typed[i], kAddressLineCapacity) : std::string();
 }
@@ -611,8 +600,8 @@ void TCXDPrefForm::RecordToDialog(const TBookOptions& options, PhoneBook& book)
     m_bookletTitle->setText(FromCp1252(options.BookletTitle));
     FillMemo(m_personalAddress, options.PersonalReturnAddress);
     FillMemo(m_companyAddress, options.CompanyReturnAddress);
-    m_memoLengths.insert(m_personalAddress, MemoText(m_personalAddress).size());
-    m_memoLengths.insert(m_companyAddress, MemoText(m_companyAddress).size());
+    m_memoLengths.insert(m_personalAddress, PlainText(m_personalAddress).size());
+    m_memoLengths.insert(m_companyAddress, PlainText(m_companyAddress).size());
 
     m_pages->setCurrentIndex(0);
     OnPageChanged();
@@ -707,7 +696,7 @@ void TCXDPrefForm::FilterMemo(QPlainTextEdit* memo)
 {
     if (m_filling)
         return;
-    const QString text = MemoText(memo);
+    const QString text = PlainText(memo);
     int cursor = memo->textCursor().position();
     QString kept;
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "app/TEntryViews.h"
 
+#include "app/Cp1252Input.h"
+
 #include "app/TDateEditBox.h"
 #include "book/BookOptions.h"
 #include "book/Cp1252.h"
@@ -27,33 +29,6 @@ namespace {
 constexpr int kCommentCapacity = FieldDef(EntryField::Comment).capacity;
 constexpr int kNameLineLength = 161;
 constexpr int kButtonRoom = 24;  // beside telephones and addresses, for their action buttons
-
-bool FitsCp1252(QChar c)
-{
-    return !c.isSurrogate() && ToCp1252Char(c.unicode()).has_value();
-}
-
-// Refuses a typed or pasted text holding a character that Windows-1252 cannot store.
-class TCp1252Validator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        for (QChar c : input)
-            if (!FitsCp1252(c))
-                return Invalid;
-        return Acceptable;
-    }
-};
-
-// The text of a comment box, line feeds between lines; non-breaking spaces stay as they are.
-QString CommentText(const QPlainTextEdit* box)
-{
-    QString text = box->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
-}
 
 // Stored comments end their lines with CR LF; the box shows bare line feeds.
 QString ShownLineEnds(QString text)
@@ -430,7 +405,7 @@ void TEntryViews::Fill(const TEntryRecord& entry)
         const QString text = ShownLineEnds(FromCp1252(entry.Text(c.field)).left(kCommentCapacity));
         if (c.edit->toPlainText() != text)
             c.edit->setPlainText(text);
-        c.last = CommentText(c.edit);
+        c.last = PlainText(c.edit);
     }
     SetSexButtons(entry.SexValue());
     for (int i = 0; i < kFlagCount; ++i)
@@ -475,7 +450,7 @@ TEntryRecord TEntryViews::Edited(const TEntryRecord& current) const
             entry.SetText(l.field, *bytes);
     }
     for (const CommentField& c : m_comments) {
-        const QString shown = CommentText(c.edit);
+        const QString shown = PlainText(c.edit);
         // A comment whose only difference is its line ends keeps its stored bytes.
         if (shown == ShownLineEnds(FromCp1252(entry.Text(c.field))))
             continue;
@@ -505,7 +480,7 @@ void TEntryViews::OnCommentChanged(std::size_t index)
     if (m_filling)
         return;
     CommentField& c = m_comments[index];
-    QString text = CommentText(c.edit);
+    QString text = PlainText(c.edit);
     qsizetype refused = 0;
     for (QChar ch : text)
         refused += FitsCp1252(ch) ? 0 : 1;

@@ -645,16 +645,7 @@ void TMainWindow::ShowBookCaption()
 
 void TMainWindow::EnableMenus()
 {
-    m_bookOpen = true;
-    for (QAction* a : m_bookActions)
-        a->setEnabled(true);
-    for (QMenu* menu : {m_viewMenu, m_bookMenu}) {
-        menu->menuAction()->setEnabled(true);
-        menu->menuAction()->setVisible(true);
-    }
-    m_letterTabs->setVisible(true);
-    m_views->setVisible(true);
-    m_views->setEnabled(true);
+    SetBookCommands(true);
     if (m_prefs.DefaultView >= 1 && m_prefs.DefaultView <= 3)
         m_views->ShowView(m_prefs.DefaultView);
     MakeTabControls();
@@ -662,17 +653,23 @@ void TMainWindow::EnableMenus()
 
 void TMainWindow::DisableMenus()
 {
-    m_bookOpen = false;
-    for (QAction* a : m_bookActions)
-        a->setEnabled(false);
-    for (QMenu* menu : {m_viewMenu, m_bookMenu}) {
-        menu->menuAction()->setEnabled(false);
-        menu->menuAction()->setVisible(false);
-    }
-    m_letterTabs->setVisible(false);
-    m_views->setVisible(false);
-    m_views->setEnabled(false);
+    SetBookCommands(false);
     DeleteTabControls();
+}
+
+// The commands, menus and views that need an open book, switched as a whole.
+void TMainWindow::SetBookCommands(bool open)
+{
+    m_bookOpen = open;
+    for (QAction* a : m_bookActions)
+        a->setEnabled(open);
+    for (QMenu* menu : {m_viewMenu, m_bookMenu}) {
+        menu->menuAction()->setEnabled(open);
+        menu->menuAction()->setVisible(open);
+    }
+    m_letterTabs->setVisible(open);
+    m_views->setVisible(open);
+    m_views->setEnabled(open);
 }
 
 // ---- Letter tabs ----

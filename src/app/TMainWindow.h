@@ -120,6 +120,7 @@ private:
     void ReOrganizeQuickOpen();
     void EnableMenus();
     void DisableMenus();
+    void SetBookCommands(bool open);
     void MakeTabControls();
     void DeleteTabControls();
     void OnTabChange(int index);

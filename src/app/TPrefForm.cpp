@@ -1,5 +1,7 @@
 #include "app/TPrefForm.h"
 
+#include "app/Cp1252Input.h"
+
 #include "app/CentredDialogs.h"
 #include "app/TEntryViews.h"
 #include "book/Cp1252.h"
@@ -125,24 +127,6 @@ int CapacityOf(const char* fieldName)
             return def.capacity;
     return 255;
 }
-
-bool FitsCp1252(QChar c)
-{
-    return !c.isSurrogate() && ToCp1252Char(c.unicode()).has_value();
-}
-
-// Refuses a typed or pasted text holding a character that Windows-1252 cannot store.
-class TCp1252Validator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        for (QChar c : input)
-            if (!FitsCp1252(c))
-                return Invalid;
-        return Acceptable;
-    }
-};
 
 bool IsAsciiDigit(QChar c)
 {
