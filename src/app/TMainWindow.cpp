@@ -882,6 +882,13 @@ void TMainWindow::btnBusInfoClick() { m_views->ShowView(3); }
 void TMainWindow::ToolsSortBy(int code)
 {
     m_book.SortEntries(code);
+    ShowSortOrder();
+}
+
+// The window after a sort: the first entry shown, the tabs rebuilt, the check marks moved.
+void TMainWindow::ShowSortOrder()
+{
+    const int code = m_book.SortOrder();
     m_prefs.LastSort = static_cast<std::uint8_t>(code);
     UpdateDisplay(true);
     MakeTabControls();
@@ -936,7 +943,7 @@ void TMainWindow::AfterOpening(const OpenResult& result)
     case OpenOutcome::Opened:
         m_views->SetFlagCaptions(m_book.Options());
         EnableMenus();
-        ToolsSortBy(m_book.SortOrder());
+        ShowSortOrder();  // opening has sorted the book already
         ShowBookCaption();
         if (m_book.Modified())
             m_panels[ModifiedPanel]->setText(result.notes.isEmpty() ? msg::Modified : result.notes.last());

@@ -121,6 +121,7 @@ private:
     void EnableMenus();
     void DisableMenus();
     void SetBookCommands(bool open);
+    void ShowSortOrder();
     void MakeTabControls();
     void DeleteTabControls();
     void OnTabChange(int index);
