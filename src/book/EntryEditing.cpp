@@ -1,5 +1,7 @@
 #include "book/EntryEditing.h"
 
+#include "book/BookMessages.h"
+
 #include <algorithm>
 #include <array>
 
@@ -68,7 +70,7 @@ TEntryRecord DuplicateOf(const TEntryRecord& entry)
 QString PositionText(int position, int count)
 {
     if (count < 1)
-        return QStringLiteral("Aucune entrée");
+        return msg::NoEntry;
     return QStringLiteral("Entrée %1 sur %2").arg(position).arg(count);
 }
 
