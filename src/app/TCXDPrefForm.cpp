@@ -1,5 +1,6 @@
 #include "app/TCXDPrefForm.h"
 
+#include "app/ApplyButtons.h"
 #include "app/Cp1252Input.h"
 
 #include "app/CentredDialogs.h"
@@ -176,14 +177,8 @@ TCXDPrefForm::TCXDPrefForm(QWidget* parent) : QDialog(parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     // The buttons come first: filling the pages already reports changes to "Appliquer".
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("btnOk"));
-    m_ok->setDefault(true);
-    m_apply = new QPushButton(QStringLiteral("Appliquer"), this);
-    m_apply->setObjectName(QStringLiteral("btnApply"));
-    m_apply->setEnabled(false);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    const ApplyButtons buttons = MakeApplyButtons(this, [this] { Q_EMIT ApplyRequested(); });
+    m_apply = buttons.apply;
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("pgcOptions"));
@@ -196,24 +191,13 @@ TCXDPrefForm::TCXDPrefForm(QWidget* parent) : QDialog(parent)
     m_pages->addTab(BuildEnvelopesPage(), QStringLiteral("Enveloppes"));
     m_pages->setCurrentIndex(0);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_apply);
-    buttons->addWidget(m_cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_pages, &QTabWidget::currentChanged, this, &TCXDPrefForm::OnPageChanged);
-    connect(m_ok, &QPushButton::clicked, this, [this]() {
-        Q_EMIT ApplyRequested();
-        accept();
-    });
-    connect(m_apply, &QPushButton::clicked, this, &TCXDPrefForm::ApplyRequested);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     OnPageChanged();
 }

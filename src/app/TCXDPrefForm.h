@@ -103,9 +103,7 @@ private:
     QPlainTextEdit* m_companyAddress = nullptr;
     QHash<const QPlainTextEdit*, qsizetype> m_memoLengths;  // after the last accepted change
 
-    QPushButton* m_ok = nullptr;
     QPushButton* m_apply = nullptr;
-    QPushButton* m_cancel = nullptr;
 };
 
 }  // namespace cardix

@@ -1,5 +1,6 @@
 #include "app/TPrefForm.h"
 
+#include "app/ApplyButtons.h"
 #include "app/Cp1252Input.h"
 
 #include "app/CentredDialogs.h"
@@ -235,34 +236,14 @@ TPrefForm::TPrefForm(QWidget* parent) : QDialog(parent)
     m_tabs->addTab(BuildMiscTab(), QStringLiteral("Divers"));
     m_tabs->setUsesScrollButtons(false);
 
-    m_ok = new QPushButton(QStringLiteral("Ok"));
-    m_ok->setObjectName(QStringLiteral("btnOk"));
-    m_ok->setDefault(true);
-    m_apply = new QPushButton(QStringLiteral("Appliquer"));
-    m_apply->setObjectName(QStringLiteral("btnApply"));
-    m_apply->setAutoDefault(false);
-    m_apply->setEnabled(false);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"));
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
-    m_cancel->setAutoDefault(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_apply);
-    buttons->addWidget(m_cancel);
+    const ApplyButtons buttons = MakeApplyButtons(this, [this] { Q_EMIT ApplyRequested(); });
+    m_apply = buttons.apply;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_ok, &QPushButton::clicked, this, [this] {
-        Q_EMIT ApplyRequested();
-        accept();
-    });
-    connect(m_apply, &QPushButton::clicked, this, &TPrefForm::ApplyRequested);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     UpdateDependencies();
 }

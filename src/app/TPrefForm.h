@@ -122,9 +122,7 @@ private:
     void UpdateDependencies();
 
     QTabWidget* m_tabs = nullptr;
-    QPushButton* m_ok = nullptr;
     QPushButton* m_apply = nullptr;
-    QPushButton* m_cancel = nullptr;
 
     QButtonGroup* m_sortGroup = nullptr;
     QButtonGroup* m_printGroup = nullptr;
