@@ -4,7 +4,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  clang libclang-rt-14-dev  # the libFuzzer build of the tests
+  qt6-base-dev libgl-dev libx11-dev
+  qt6-translations-l10n  # Qt's own dialogs in French
+  shared-mime-info xdg-utils libfile-mimeinfo-perl desktop-file-utils  # the installation test
   libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation

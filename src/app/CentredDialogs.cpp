@@ -1,6 +1,11 @@
 #include "app/CentredDialogs.h"
 
+#include "book/ui/TfrmPasswordCheck.h"
+
 #include <QAbstractButton>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRect>
@@ -13,10 +18,10 @@ namespace cardix {
 
 namespace {
 
-MessageBoxHook& Hook()
+Prompts*& Installed()
 {
-    static MessageBoxHook hook;
-    return hook;
+    static Prompts* prompts = nullptr;
+    return prompts;
 }
 
 // The owner's outer top-left (where a window's "left" is measured from) and its client size.
@@ -59,8 +64,8 @@ void CentreOver(QWidget* dialog, const QWidget* owner)
 
 void ShowCentMessage(QWidget* owner, const QString& text)
 {
-    if (Hook()) {
-        Hook()(text, QMessageBox::Ok);
+    if (Installed()) {
+        Installed()->Message(text, QMessageBox::Ok);
         return;
     }
     const QString shown = ShownText(text);
@@ -75,8 +80,8 @@ void ShowCentMessage(QWidget* owner, const QString& text)
 QMessageBox::StandardButton AskAt(QWidget* owner, const QString& text,
                                   QMessageBox::StandardButtons buttons, int dx, int dy)
 {
-    if (Hook())
-        return static_cast<QMessageBox::StandardButton>(Hook()(text, buttons));
+    if (Installed())
+        return static_cast<QMessageBox::StandardButton>(Installed()->Message(text, buttons));
     QMessageBox box(QMessageBox::Question, kApplicationTitle, ShownText(text), buttons, owner);
     // The answers in French, whatever translations the system has.
     const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
@@ -90,9 +95,58 @@ QMessageBox::StandardButton AskAt(QWidget* owner, const QString& text,
     return box.standardButton(box.clickedButton());
 }
 
-void SetMessageBoxHook(MessageBoxHook hook)
+void SetPrompts(Prompts* prompts)
 {
-    Hook() = std::move(hook);
+    Installed() = prompts;
+}
+
+std::optional<QString> AskFileName(QWidget* owner, const FileRequest& request)
+{
+    if (Installed())
+        return Installed()->FileName(request);
+    QFileDialog dialog(owner, request.title, request.startFolder, request.filter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (request.mustExist) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        // A file still to be written: only its folder must exist.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!request.confirmOverwrite)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (!request.startName.isEmpty())
+        dialog.selectFile(request.startName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<FontChoice> AskFont(QWidget* owner, const FontChoice& current)
+{
+    if (Installed())
+        return Installed()->Font(current);
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, current.font, owner);
+    if (!ok)
+        return std::nullopt;
+    // The platform font dialog has no colour, so the colour is asked right after it.
+    FontChoice choice{font, current.colour};
+    const QColor colour = QColorDialog::getColor(
+        current.colour.value_or(owner ? owner->palette().color(QPalette::Text) : QColor(Qt::black)), owner);
+    if (colour.isValid())
+        choice.colour = colour;
+    return choice;
+}
+
+bool AskPassword(QWidget* owner, const std::string& expected)
+{
+    if (Installed())
+        return Installed()->Password(expected);
+    TfrmPasswordCheck dialog(expected, owner);
+    CentreOver(&dialog, owner);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace cardix

@@ -5,7 +5,11 @@
 #include <QSize>
 #include <QString>
 
-#include <functional>
+#include <QColor>
+#include <QFont>
+
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -31,10 +35,45 @@ void ShowCentMessage(QWidget* owner, const QString& text);
 QMessageBox::StandardButton AskAt(QWidget* owner, const QString& text,
                                   QMessageBox::StandardButtons buttons, int dx, int dy);
 
-// When set, ShowCentMessage and AskAt show no box: the hook receives the text as the caller gave it
-// and the buttons, and its return value (a QMessageBox::StandardButton) is the answer. Tests use it
-// so that nothing blocks; pass an empty function to show boxes again.
-using MessageBoxHook = std::function<int(const QString& text, QMessageBox::StandardButtons buttons)>;
-void SetMessageBoxHook(MessageBoxHook hook);
+// A file dialog's request: open an existing file, or name a file still to be written.
+struct FileRequest {
+    QString title;
+    QString filter;  // Qt form: "Name (*.ext);;Other (*.*)"
+    QString defaultSuffix;
+    QString startName;
+    QString startFolder;
+    bool mustExist = true;          // false: only the folder must exist (a file to be written)
+    bool confirmOverwrite = false;  // with mustExist false: the platform asks before replacing a file
+};
+
+// What a font button asks for and gets back.
+struct FontChoice {
+    QFont font;
+    std::optional<QColor> colour;  // none: the platform's text colour
+};
+
+// Every question the program puts to the user goes through one of the functions below. When a
+// Prompts object is installed, they show nothing and it answers instead: tests install one so that
+// nothing blocks and every question and message can be checked.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // A message box or question, with the text as the caller gave it; returns the button chosen
+    // (a QMessageBox::StandardButton).
+    virtual int Message(const QString& text, QMessageBox::StandardButtons buttons) = 0;
+    virtual std::optional<QString> FileName(const FileRequest& request) = 0;
+    virtual std::optional<FontChoice> Font(const FontChoice& current) = 0;
+    // The password dialog: true when the expected password was typed and confirmed.
+    virtual bool Password(const std::string& expected) = 0;
+};
+// Installs the answering object; nullptr shows the real boxes and dialogs again.
+void SetPrompts(Prompts* prompts);
+
+// The file dialog; nothing when cancelled.
+std::optional<QString> AskFileName(QWidget* owner, const FileRequest& request);
+// The font dialog, then the colour dialog; nothing when the font dialog is cancelled.
+std::optional<FontChoice> AskFont(QWidget* owner, const FontChoice& current);
+// The password dialog centred over owner.
+bool AskPassword(QWidget* owner, const std::string& expected);
 
 }  // namespace cardix

@@ -2,7 +2,7 @@
 
 #include "app/Cp1252Input.h"
 
-#include "app/TDateEditBox.h"
+#include "book/ui/TDateEditBox.h"
 #include "book/BookOptions.h"
 #include "book/Cp1252.h"
 #include "settings/AppPreferences.h"

@@ -2,31 +2,34 @@
 
 #include "app/CardixIcon.h"
 #include "app/CentredDialogs.h"
+#include "app/Commands.h"
+#include "app/KeyboardState.h"
 #include "app/TAboutBox.h"
-#include "app/TCXDPrefForm.h"
-#include "app/TPrefForm.h"
 #include "app/TEntryViews.h"
 #include "app/TProgressWindow.h"
-#include "app/TfrmPasswordCheck.h"
 #include "book/BookMessages.h"
 #include "book/Cp1252.h"
 #include "book/EntryEditing.h"
 #include "book/LetterTabs.h"
-#include "book/Merge.h"
+#include "book/SortOrders.h"
+#include "book/ui/TCXDPrefForm.h"
+#include "settings/InstalledFiles.h"
 #include "settings/PreferenceRules.h"
 #include "settings/RecentFiles.h"
+#include "settings/ui/TPrefForm.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSettings>
@@ -36,6 +39,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
@@ -49,41 +53,11 @@ constexpr int kClientWidth = 617;
 constexpr int kClientHeight = 431;
 enum Panel { ModifiedPanel, EntryPanel, HintPanel, InsPanel, NumPanel, CapsPanel };
 constexpr std::array<int, 6> kPanelWidths = {115, 110, 290, 35, 35, 35};
+const QString kBookFilter = QStringLiteral("Cardix (*.cxd)");
 
-// The nineteen sort orders in menu order: code, caption, object name, hint, submenu (0 none,
-// 1 "Supplementaire", 2 "Compagnie").
-struct SortItem {
-    int code;
-    const char* caption;
-    const char* name;
-    const char* hint;
-    int submenu;
-};
-const SortItem kSortItems[] = {
-    {SortByLastName, "&Nom", "NameSort", "Trier les entrées par Nom", 0},
-    {SortByFirstName, "&Prénom", "FirstNameSort", "Trier les entrées par Prénom", 0},
-    {SortByTown, "&Ville", "TownSort", "Trier les entrées par Ville", 0},
-    {SortByProvince, "Pro&vince/État", "ProvinceSort", "Trier les entrées par Province/État", 0},
-    {SortByCountry, "&Pays", "CountrySort", "Trier les entrées par Pays", 0},
-    {SortByPostalCode, "Co&de postal", "PostalcodeSort", "Trier les entrées par Code postal", 0},
-    {SortByPhone, "&Téléphone", "PhoneSort", "Trier les entrées par Téléphones", 0},
-    {SortByCellullar, "Ce&llullaire", "CellullarSort", "Trier les entrées par Cellulaires", 0},
-    {SortByPager, "Pa&gette", "PagerSort", "Trier les entrées par Pagettes", 0},
-    {SortByEMail, "&E-Mail", "EMailSort", "Trier les entrées par adresses E-Mail", 0},
-    {SortByWebSite, "Site &Web", "WebsiteSort", "Trier les entrées par sites Web", 0},
-    {SortByBirthday, "&Anniversaire", "BirthdaySort", "Trier les entrées par Anniversaires", 0},
-    {SortByTitle, "&Titre", "TitleSort", "", 1},
-    {SortByProfession, "&Profession", "ProfessionSort", "", 1},
-    {SortByCompany, "&Nom compagnie", "CompanyNameSort", "", 2},
-    {SortByCieTown, "&Ville compagnie", "CompanyTownSort", "", 2},
-    {SortByCiePostalCode, "Code &Postal compagnie", "CompanyPostalcodeSort", "", 2},
-    {SortByCieProvince, "Pro&v/État compagnie", "CompanyProviStateSort", "", 2},
-    {SortByCieCountry, "&Pays compagnie", "CompanyCountrySort", "", 2},
-};
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// Letter tabs keep only a narrow margin around their one letter, so that a whole alphabet fits.
+// Letter tabs keep only a narrow margin around their caption, so that a whole alphabet fits.
 class NarrowTabStyle final : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
@@ -95,13 +69,17 @@ public:
     static constexpr int kTabMargin = 6;
 };
 
-// The letter tabs all have the same width: the widest caption's, and a little room.
+// The letter tabs all have the same width: the widest caption's, and a little room. When they do
+// not fit, the row scrolls instead of squeezing them.
 class LetterTabBar final : public QTabBar {
 public:
     explicit LetterTabBar(QWidget* parent) : QTabBar(parent)
     {
+        m_style.setParent(this);
         setStyle(&m_style);
         setElideMode(Qt::ElideNone);
+        setExpanding(false);
+        setUsesScrollButtons(true);
     }
     int tabWidth = 15;
 
@@ -124,7 +102,9 @@ QString BareName(const QString& fileName)
 
 }  // namespace
 
-TMainWindow::TMainWindow() : m_progress(std::make_unique<TProgressWindow>(this))
+TMainWindow::TMainWindow()
+    : m_session(*this, [this] { return BookSettingsFrom(m_prefs); }),
+      m_progress(std::make_unique<TProgressWindow>(this))
 {
     setWindowIcon(CardixIcon());
     auto* central = new QWidget(this);
@@ -133,24 +113,23 @@ TMainWindow::TMainWindow() : m_progress(std::make_unique<TProgressWindow>(this))
     layout->setSpacing(0);
     m_letterTabs = new LetterTabBar(central);
     m_letterTabs->setObjectName(QStringLiteral("LetterTabs"));
-    m_letterTabs->setExpanding(false);
-    m_letterTabs->setUsesScrollButtons(true);
     m_letterTabs->setDrawBase(true);
-    m_letterTabs->setToolTip(U("Aller à une entrée (Ctrl+G) ou bouton droit pour une liste triée"));
+    m_letterTabs->setToolTip(U(u"Aller à une entrée (Ctrl+G) ou bouton droit pour une liste triée"));
     m_views = new TEntryViews(central);
     layout->addWidget(m_letterTabs);
     layout->addWidget(m_views, 1);
     setCentralWidget(central);
 
-    BuildActions();
+    BuildCommands();
     BuildMenus();
     BuildToolBar();
     BuildStatusBar();
     BuildTray();
 
-    connect(m_letterTabs, &QTabBar::tabBarClicked, this, [this](int index) {
+    // The tab clicked is the tab selected: the bar's own current index, after it has scrolled.
+    connect(m_letterTabs, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
-            SelectTab(index);
+            OnTabChange(index);
     });
     connect(m_views, &TEntryViews::EntryEdited, this, &TMainWindow::EditBoxOnChange);
     connect(m_views, &TEntryViews::ContextMenuRequested, this, &TMainWindow::ShowPopup);
@@ -162,6 +141,7 @@ TMainWindow::TMainWindow() : m_progress(std::make_unique<TProgressWindow>(this))
     connect(m_prefsDialog, &TPrefForm::ApplyRequested, this, &TMainWindow::ApplyPreferences);
     connect(m_optionsDialog, &TCXDPrefForm::ApplyRequested, this, &TMainWindow::ApplyBookOptions);
     connect(m_optionsDialog, &TCXDPrefForm::StatusNote, this, &TMainWindow::SetStatusNote);
+    connect(m_optionsDialog, &TCXDPrefForm::ProtectionChanged, this, &TMainWindow::ApplyProtection);
 
     m_keyStateTimer = new QTimer(this);
     m_keyStateTimer->setInterval(200);
@@ -183,222 +163,153 @@ TMainWindow::~TMainWindow()
     qApp->removeEventFilter(this);
 }
 
-QAction* TMainWindow::NewAction(const QString& name, const QString& text, const QKeySequence& key,
-                                const QString& hint, void (TMainWindow::*handler)())
-{
-    auto* action = new QAction(text, this);
-    action->setObjectName(name);
-    if (!key.isEmpty())
-        action->setShortcut(key);
-    action->setStatusTip(hint);
-    action->setToolTip(hint);
-    if (handler)
-        connect(action, &QAction::triggered, this, handler);
-    addAction(action);
-    return action;
-}
-
 QAction* TMainWindow::Action(const QString& objectName) const
 {
     return findChild<QAction*>(objectName);
 }
 
-void TMainWindow::BuildActions()
+// ---- Commands, menus, toolbar, popup: all built from the command table ----
+
+void TMainWindow::BuildCommands()
 {
-    NewAction(QStringLiteral("FileNewItem"), U("&Nouveau"), QKeySequence(QStringLiteral("Ctrl+N")),
-              U("Créer un nouveau livret"), &TMainWindow::FileNew);
-    NewAction(QStringLiteral("FileOpenItem"), U("&Ouvrir..."), QKeySequence(QStringLiteral("Ctrl+O")),
-              U("Ouvrir un livret existant"), &TMainWindow::FileOpen);
-    NewAction(QStringLiteral("FileSaveItem"), U("&Sauver"), QKeySequence(QStringLiteral("Ctrl+S")),
-              U("Sauver le livret courant"), &TMainWindow::FileSave);
-    NewAction(QStringLiteral("FileSaveAsItem"), U("Sau&ver sous..."), {},
-              U("Sauver le livret courant sous un autre nom"), &TMainWindow::FileSaveAs);
-    NewAction(QStringLiteral("FileCloseItem"), U("&Fermer"), {}, U("Fermer le phone book courant"),
-              &TMainWindow::FileClose);
-    NewAction(QStringLiteral("FileExitItem"), U("&Quitter"), {}, U("Quitter Cardix 97"), &TMainWindow::FileExit);
-    NewAction(QStringLiteral("FileMergeItem"), U("Fusionner deux phone books"), {},
-              U("Fusionner deux phone books dans un troisième"), &TMainWindow::FileMergeClick);
-
-    NewAction(QStringLiteral("ViewPersoItem"), U("Infos Person."), QKeySequence(QStringLiteral("Shift+Ctrl+1")),
-              U("Change la vue (Ctrl+1 = Pers, Ctrl+2 = Supp, Ctrl+3 = Cie)"), &TMainWindow::btnPersoInfoClick);
-    NewAction(QStringLiteral("ViewSuppItem"), U("Infos Supplémentaires"), QKeySequence(QStringLiteral("Shift+Ctrl+2")),
-              U("Change la vue (Ctrl+1 = Pers, Ctrl+2 = Supp, Ctrl+3 = Cie)"), &TMainWindow::btnSuppInfoClick);
-    NewAction(QStringLiteral("ViewCieItem"), U("Infos Compagnie"), QKeySequence(QStringLiteral("Shift+Ctrl+3")),
-              U("Change la vue (Ctrl+1 = Pers, Ctrl+2 = Supp, Ctrl+3 = Cie)"), &TMainWindow::btnBusInfoClick);
-
-    NewAction(QStringLiteral("NextEntryItem"), U("&Prochaine entrée"), QKeySequence(Qt::Key_PageDown),
-              U("Prochaine entrée (Pg Dn)"), &TMainWindow::CardixBookNxtEntry);
-    NewAction(QStringLiteral("PreviousEntryItem"), U("Entrée précé&dente"), QKeySequence(Qt::Key_PageUp),
-              U("Entrée précédente (Pg Up)"), &TMainWindow::CardixBookPrvEntry);
-    NewAction(QStringLiteral("NextTabItem"), U("Prochaine lettre"), QKeySequence(QStringLiteral("Ctrl+PgDown")),
-              U("Prochaine lettre"), &TMainWindow::NextTabClick);
-    NewAction(QStringLiteral("PreviousTabItem"), U("Lettre précédente"), QKeySequence(QStringLiteral("Ctrl+PgUp")),
-              U("Lettre précédente"), &TMainWindow::PreviousTabClick);
-    NewAction(QStringLiteral("FirstEntryItem"), U("Première entrée"), QKeySequence(QStringLiteral("Ctrl+Home")),
-              U("Première entrée"), &TMainWindow::FirstEntryClick);
-    NewAction(QStringLiteral("LastEntryItem"), U("Dernière entrée"), QKeySequence(QStringLiteral("Ctrl+End")),
-              U("Dernière entrée"), &TMainWindow::LastEntryClick);
-    NewAction(QStringLiteral("AddEntryItem"), U("&Ajouter une entrée"), QKeySequence(QStringLiteral("Ctrl+A")),
-              U("Ajouter une entrée à votre phone book (Ctrl+A)"), &TMainWindow::CardixBookAddAnEntry);
-    NewAction(QStringLiteral("DuplicateEntryItem"), U("&Copier cette entrée"), QKeySequence(QStringLiteral("Ctrl+U")),
-              U("Copier cette entrée"), &TMainWindow::CardixBookDuplicateEntry);
-    NewAction(QStringLiteral("DeleteEntryItem"), U("&Effacer cette entrée"), QKeySequence(QStringLiteral("Ctrl+D")),
-              U("Effacer cette entrée de votre livret d'adresses (Ctrl+D)"), &TMainWindow::CardixBookDeleteThisEntry);
-    NewAction(QStringLiteral("BookOptionsItem"), U("&Options"), {},
-              U("Modifie les options spécifique à ce fichier Cardix"), &TMainWindow::BookOptionsClick);
-    NewAction(QStringLiteral("ToolsOptionsItem"), U("&Options"), {}, U("Modifie les préférences de Cardix 97"),
-              &TMainWindow::ToolsOptions);
-    NewAction(QStringLiteral("AboutItem"), U("A &propos..."), {}, U("A propos de Cardix 97"), &TMainWindow::HelpAbout);
+    for (const CommandDef& def : Commands()) {
+        auto* action = new QAction(U(def.caption), this);
+        action->setObjectName(QString::fromLatin1(def.name));
+        if (*def.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
+        action->setStatusTip(U(def.hint));
+        action->setToolTip(U(def.hint));
+        connect(action, &QAction::triggered, this, def.handler);
+        if (def.editKey) {
+            // Shown in the menu only: the focused edit box handles the key itself.
+            action->setShortcutContext(Qt::WidgetShortcut);
+        } else {
+            addAction(action);
+        }
+        if (def.group == CommandGroup::Book)
+            m_bookActions.push_back(action);
+    }
 
     m_sortGroup = new QActionGroup(this);
     m_sortGroup->setExclusive(true);
-    for (const SortItem& item : kSortItems) {
-        QString hint = U(item.hint);
-        if (hint.isEmpty())
-            hint = item.submenu == 2 ? U("Trier les entrées par Compagnie") : U("Trier les entrées");
-        auto* action = NewAction(QString::fromLatin1(item.name), U(item.caption), {}, hint, nullptr);
+    for (const SortOrderDef& def : kSortOrders) {
+        auto* action = new QAction(U(def.caption), this);
+        action->setObjectName(QString::fromLatin1(def.objectName));
+        action->setStatusTip(U(def.hint));
         action->setCheckable(true);
-        action->setData(item.code);
+        action->setData(def.code);
         m_sortGroup->addAction(action);
-        const int code = item.code;
+        const int code = def.code;
         connect(action, &QAction::triggered, this, [this, code] { ToolsSortBy(code); });
+        m_bookActions.push_back(action);
     }
-
-    for (const char* name : {"FileSaveItem", "FileSaveAsItem", "FileCloseItem", "ViewPersoItem", "ViewSuppItem",
-                             "ViewCieItem", "NextEntryItem", "PreviousEntryItem", "NextTabItem", "PreviousTabItem",
-                             "FirstEntryItem", "LastEntryItem", "AddEntryItem", "DuplicateEntryItem",
-                             "DeleteEntryItem", "BookOptionsItem"})
-        m_bookActions.push_back(Action(QString::fromLatin1(name)));
-    for (QAction* sort : m_sortGroup->actions())
-        m_bookActions.push_back(sort);
 }
 
 QMenu* TMainWindow::BuildSortMenu(QWidget* parent)
 {
-    auto* menu = new QMenu(U("&Tri par"), parent);
+    auto* menu = new QMenu(U(u"&Tri par"), parent);
+    menu->menuAction()->setObjectName(QStringLiteral("ToolsSortMenu"));
     QMenu* supplementary = nullptr;
     QMenu* company = nullptr;
-    for (const SortItem& item : kSortItems) {
-        QAction* action = Action(QString::fromLatin1(item.name));
-        if (item.submenu == 0) {
+    for (const SortOrderDef& def : kSortOrders) {
+        QAction* action = Action(QString::fromLatin1(def.objectName));
+        switch (def.menu) {
+        case SortMenu::Main:
             menu->addAction(action);
-            continue;
+            break;
+        case SortMenu::Supplementary:
+            if (!supplementary) {
+                menu->addSeparator();
+                supplementary = menu->addMenu(U(u"Supplementaire"));
+            }
+            supplementary->addAction(action);
+            break;
+        case SortMenu::Company:
+            if (!company) {
+                company = menu->addMenu(U(u"Compagnie"));
+                company->menuAction()->setStatusTip(U(u"Trier les entrées par Compagnie"));
+            }
+            company->addAction(action);
+            break;
         }
-        if (item.submenu == 1 && !supplementary) {
-            menu->addSeparator();
-            supplementary = menu->addMenu(U("Supplementaire"));
-        }
-        if (item.submenu == 2 && !company) {
-            company = menu->addMenu(U("Compagnie"));
-            company->menuAction()->setStatusTip(U("Trier les entrées par Compagnie"));
-        }
-        (item.submenu == 1 ? supplementary : company)->addAction(action);
+    }
+    m_bookActions.push_back(menu->menuAction());
+    return menu;
+}
+
+QMenu* TMainWindow::BuildSupportMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(U(u"Support Web"), parent);
+    menu->menuAction()->setObjectName(QStringLiteral("SupportWebMenu"));
+    menu->menuAction()->setStatusTip(kSupportWebHint);
+    int item = 0;
+    for (const SupportWebItem& page : kSupportWebItems) {
+        auto* action = menu->addAction(QString::fromUtf8(page.caption));
+        action->setObjectName(QString::fromLatin1(page.objectName));
+        action->setStatusTip(kSupportWebHint);
+        connect(action, &QAction::triggered, this, [this, item] { HelpSupportWeb(item); });
+        ++item;
     }
     return menu;
 }
 
+void TMainWindow::FillMenu(QMenu* menu, std::span<const MenuItemDef> items)
+{
+    for (const MenuItemDef& item : items) {
+        switch (item.kind) {
+        case MenuItemKind::Command:
+            menu->addAction(Action(QString::fromLatin1(item.command)));
+            break;
+        case MenuItemKind::Separator:
+            menu->addSeparator();
+            break;
+        case MenuItemKind::Sorts:
+            menu->addMenu(BuildSortMenu(menu));
+            break;
+        case MenuItemKind::SupportWeb:
+            menu->addMenu(BuildSupportMenu(menu));
+            break;
+        case MenuItemKind::Reopen: {
+            m_reopenMenu = menu->addMenu(U(u"Re-ouvrir"));
+            m_reopenMenu->menuAction()->setObjectName(QStringLiteral("ReopenMenu"));
+            auto* choose = m_reopenMenu->addAction(U(u"Choisissez:"));
+            choose->setVisible(false);
+            choose->setEnabled(false);
+            break;
+        }
+        }
+    }
+}
+
 void TMainWindow::BuildMenus()
 {
-    QMenu* file = menuBar()->addMenu(U("&Fichier"));
-    file->addAction(Action(QStringLiteral("FileNewItem")));
-    file->addAction(Action(QStringLiteral("FileOpenItem")));
-    file->addAction(Action(QStringLiteral("FileSaveItem")));
-    file->addAction(Action(QStringLiteral("FileSaveAsItem")));
-    m_reopenMenu = file->addMenu(U("Re-ouvrir"));
-    m_reopenMenu->menuAction()->setObjectName(QStringLiteral("ReopenMenu"));
-    auto* choose = m_reopenMenu->addAction(U("Choisissez:"));
-    choose->setVisible(false);
-    choose->setEnabled(false);
-    file->addAction(Action(QStringLiteral("FileCloseItem")));
-    file->addSeparator();
-    file->addAction(Action(QStringLiteral("FileMergeItem")));
-    file->addSeparator();
-    file->addAction(Action(QStringLiteral("FileExitItem")));
-
-    m_viewMenu = menuBar()->addMenu(U("&Vue"));
-    m_viewMenu->addAction(Action(QStringLiteral("ViewPersoItem")));
-    m_viewMenu->addAction(Action(QStringLiteral("ViewSuppItem")));
-    m_viewMenu->addAction(Action(QStringLiteral("ViewCieItem")));
-
-    m_bookMenu = menuBar()->addMenu(U("&Livret"));
-    for (const char* name : {"NextEntryItem", "PreviousEntryItem", "NextTabItem", "PreviousTabItem", "FirstEntryItem",
-                             "LastEntryItem"})
-        m_bookMenu->addAction(Action(QString::fromLatin1(name)));
-    m_bookMenu->addSeparator();
-    for (const char* name : {"AddEntryItem", "DuplicateEntryItem", "DeleteEntryItem"})
-        m_bookMenu->addAction(Action(QString::fromLatin1(name)));
-    m_bookMenu->addSeparator();
-    m_bookMenu->addAction(Action(QStringLiteral("BookOptionsItem")));
-
-    QMenu* tools = menuBar()->addMenu(U("&Outils"));
-    QMenu* sort = BuildSortMenu(tools);
-    sort->menuAction()->setObjectName(QStringLiteral("ToolsSortMenu"));
-    tools->addMenu(sort);
-    m_bookActions.push_back(sort->menuAction());
-    tools->addSeparator();
-    tools->addAction(Action(QStringLiteral("ToolsOptionsItem")));
-
-    QMenu* help = menuBar()->addMenu(U("&Aide"));
-    help->addAction(Action(QStringLiteral("AboutItem")));
-
-    // The popup menu of the three views.
+    for (const MenuDef& def : Menus()) {
+        QMenu* menu = menuBar()->addMenu(U(def.caption));
+        menu->menuAction()->setObjectName(QString::fromLatin1(def.name));
+        FillMenu(menu, def.items);
+        if (def.group == CommandGroup::Book)
+            m_bookMenus.push_back(menu);
+    }
     m_popup = new QMenu(this);
-    auto* copy = m_popup->addAction(U("&Copier"), this, [] {
-        if (QWidget* w = QApplication::focusWidget())
-            QMetaObject::invokeMethod(w, "copy");
-    });
-    copy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    auto* cut = m_popup->addAction(U("Co&uper"), this, [] {
-        if (QWidget* w = QApplication::focusWidget())
-            QMetaObject::invokeMethod(w, "cut");
-    });
-    cut->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-    auto* paste = m_popup->addAction(U("Co&ller"), this, [] {
-        if (QWidget* w = QApplication::focusWidget())
-            QMetaObject::invokeMethod(w, "paste");
-    });
-    paste->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    for (QAction* a : {copy, cut, paste})
-        a->setShortcutContext(Qt::WidgetShortcut);  // the edit boxes handle these keys themselves
-    m_popup->addSeparator();
-    m_popup->addAction(Action(QStringLiteral("AddEntryItem")));
-    m_popup->addAction(Action(QStringLiteral("DeleteEntryItem")));
-    m_popup->addMenu(BuildSortMenu(m_popup));
-    m_popup->addSeparator();
-    m_popup->addAction(Action(QStringLiteral("FileSaveItem")));
-    m_popup->addAction(Action(QStringLiteral("FileExitItem")));
+    m_popup->setObjectName(QStringLiteral("EntryPopup"));
+    FillMenu(m_popup, PopupItems());
 }
 
 void TMainWindow::BuildToolBar()
 {
-    m_toolBar = addToolBar(U("Outils"));
+    m_toolBar = addToolBar(U(u"Outils"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar"));
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolBar->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    struct Button {
-        const char* name;
-        const char* caption;
-        const char* hint;
-        const char* action;
-    };
-    const Button buttons[] = {
-        {"SpeedButton_Open", "Ouvrir", "Ouvrir un livret existant (Ctrl+O)", "FileOpenItem"},
-        {"SpeedButton_Save", "Sauver", "Sauver le livret (Ctrl+S)", "FileSaveItem"},
-        {"SpeedButton_Next", "Proch.", "Prochaine entrée (Pg Dn)", "NextEntryItem"},
-        {"SpeedButton_Previous", "Préc.", "Entrée précédente (Pg Up)", "PreviousEntryItem"},
-        {"SpeedButton_DeleteEntry", "Effacer", "Effacer cette entrée de votre livret d'adresses (Ctrl+D)",
-         "DeleteEntryItem"},
-        {"SpeedButton_AddEntry", "Ajouter", "Ajouter une entrée à votre phone book (Ctrl+A)", "AddEntryItem"},
-    };
-    for (const Button& b : buttons) {
-        QAction* target = Action(QString::fromLatin1(b.action));
-        auto* button = new QAction(U(b.caption), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setToolTip(U(b.hint));
-        button->setStatusTip(U(b.hint));
+    for (const ToolButtonDef& def : ToolButtons()) {
+        QAction* target = Action(QString::fromLatin1(def.command));
+        auto* button = new QAction(U(def.caption), this);
+        button->setObjectName(QString::fromLatin1(def.name));
+        button->setToolTip(U(def.hint));
+        button->setStatusTip(U(def.hint));
         connect(button, &QAction::triggered, target, &QAction::trigger);
         connect(target, &QAction::enabledChanged, button, &QAction::setEnabled);
         button->setEnabled(target->isEnabled());
@@ -428,11 +339,11 @@ void TMainWindow::BuildStatusBar()
 void TMainWindow::BuildTray()
 {
     m_tray = new QSystemTrayIcon(CardixIcon(), this);
-    m_tray->setToolTip(U("Varlo Cardix 97"));
+    m_tray->setToolTip(U(u"Varlo Cardix 97"));
     auto* menu = new QMenu(this);
-    menu->addAction(U("&Ouvrir fenêtre"), this, &TMainWindow::OnTrayClick);
-    menu->addAction(U("&A propos..."), this, &TMainWindow::HelpAbout);
-    menu->addAction(U("&Quitter Cardix 97"), this, &TMainWindow::TrayIconExit);
+    menu->addAction(U(u"&Ouvrir fenêtre"), this, &TMainWindow::OnTrayClick);
+    menu->addAction(U(u"&A propos..."), this, &TMainWindow::HelpAbout);
+    menu->addAction(U(u"&Quitter Cardix 97"), this, &TMainWindow::TrayIconExit);
     m_tray->setContextMenu(menu);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
@@ -442,7 +353,7 @@ void TMainWindow::BuildTray()
 
 QString TMainWindow::PanelText(int panel) const { return m_panels.at(std::size_t(panel))->text(); }
 
-BookSettings TMainWindow::Settings() { return BookSettingsFrom(m_prefs); }
+// ---- Start-up ----
 
 void TMainWindow::Start(const QStringList& arguments)
 {
@@ -456,13 +367,14 @@ void TMainWindow::Start(const QStringList& arguments)
         if (const auto error = LoadPreferences(prefsFile, m_prefs))
             ShowCentMessage(this, error->message);
     }
-    m_book.SetContext(SortContext{KeyCollator(RegionalLocale(), ConvertAccents(m_prefs)), CurrentShortDateFormat()});
+    PhoneBook& book = Book();
+    book.SetContext(SortContext{KeyCollator(RegionalLocale(), ConvertAccents(m_prefs)), CurrentShortDateFormat()});
     ReOrganizeQuickOpen();
 
     m_editsLive = false;
     m_views->Clear();
     m_views->ApplyEntryFonts(m_prefs);
-    m_views->SetDateFormat(m_book.Context().dateFormat);
+    m_views->SetDateFormat(book.Context().dateFormat);
     m_editsLive = true;
 
     if (m_prefs.ShowSplash)
@@ -477,28 +389,27 @@ void TMainWindow::Start(const QStringList& arguments)
     else
         show();
 
-    m_book.ClearEntries();
-    m_book.SetModified(false);
+    book.ClearEntries();
+    book.SetModified(false);
     m_panels[ModifiedPanel]->clear();
-    m_book.SetSortOrder(OpeningSortOrder(m_prefs));
+    book.SetSortOrder(OpeningSortOrder(m_prefs));
 
     const QString defaultBook = FromCp1252(m_prefs.DefFileOpen);
     if (!arguments.isEmpty()) {
         const QString argument = arguments.first();
         if (QFileInfo(argument).isFile()) {
-            m_book.SetBookFileName(argument);
             OpenBook(argument);
         } else {
-            ShowCentMessage(this, U("Fichier \"") + argument + U("\" non trouvé"));
-            m_book.SetBookFileName(kUntitledBookName);
+            ShowCentMessage(this, U(u"Fichier \"") + argument + U(u"\" non trouvé"));
+            book.SetBookFileName(kUntitledBookName);
         }
     } else if (!defaultBook.isEmpty()) {
         if (QFileInfo(defaultBook).isFile()) {
-            m_book.SetBookFileName(defaultBook);
             OpenBook(defaultBook);
         } else {
-            ShowCentMessage(this, U("Fichier \"") + defaultBook + U("\" non trouvé\r\nVeuillez vérifier vos options"));
-            m_book.SetBookFileName(kUntitledBookName);
+            ShowCentMessage(this,
+                            U(u"Fichier \"") + defaultBook + U(u"\" non trouvé\r\nVeuillez vérifier vos options"));
+            book.SetBookFileName(kUntitledBookName);
         }
     }
 }
@@ -538,16 +449,509 @@ void TMainWindow::PlaceWindow()
     move(left, top);
 }
 
+// ---- Letter tabs ----
+
+void TMainWindow::MakeTabControls()
+{
+    const QStringList captions = MakeTabCaptions(Book().SortView(), Book().SortOrder());
+    if (captions != m_tabCaptions || m_letterTabs->count() != captions.size()) {
+        const QSignalBlocker block(m_letterTabs);
+        while (m_letterTabs->count() > 0)
+            m_letterTabs->removeTab(m_letterTabs->count() - 1);
+        int widest = 0;
+        const QFontMetrics metrics(m_letterTabs->font());
+        for (const QString& caption : captions)
+            widest = std::max(widest, metrics.horizontalAdvance(caption));
+        // The width is set before the tabs are added, so the bar lays them out, draws them and
+        // finds the one clicked with the same width. The style's padding comes on top of it.
+        auto* bar = static_cast<LetterTabBar*>(m_letterTabs);
+        bar->tabWidth = std::max(15, int(std::lround(widest * 1.8))) + NarrowTabStyle::kTabMargin;
+        for (const QString& caption : captions)
+            m_letterTabs->addTab(caption);
+        m_tabCaptions = captions;
+    }
+    {
+        const QSignalBlocker block(m_letterTabs);
+        m_letterTabs->setCurrentIndex(captions.isEmpty() ? -1 : 0);
+    }
+    m_lastTabIndex = 0;
+}
+
+void TMainWindow::DeleteTabControls()
+{
+    const QSignalBlocker block(m_letterTabs);
+    while (m_letterTabs->count() > 0)
+        m_letterTabs->removeTab(m_letterTabs->count() - 1);
+    m_tabCaptions.clear();
+}
+
+void TMainWindow::SelectTab(int index)
+{
+    {
+        const QSignalBlocker block(m_letterTabs);
+        m_letterTabs->setCurrentIndex(index);
+    }
+    OnTabChange(index);
+}
+
+void TMainWindow::OnTabChange(int index)
+{
+    const auto first = FirstEntryOfTab(Book().SortView(), Book().SortOrder(), m_tabCaptions, index);
+    if (!first) {
+        const QSignalBlocker block(m_letterTabs);
+        m_letterTabs->setCurrentIndex(m_lastTabIndex);
+        return;
+    }
+    Book().SetCurrentPosition(int(*first) + 1);
+    m_lastTabIndex = index;
+    UpdateDisplay(false);
+}
+
+void TMainWindow::NextTabClick()
+{
+    const int index = m_letterTabs->currentIndex();
+    if (index + 1 < m_letterTabs->count())
+        SelectTab(index + 1);
+}
+
+void TMainWindow::PreviousTabClick()
+{
+    const int index = m_letterTabs->currentIndex();
+    if (index > 0)
+        SelectTab(index - 1);
+}
+
+// ---- Display and editing ----
+
+void TMainWindow::UpdateDisplay(bool selectTab)
+{
+    if (TEntryRecord* entry = Book().CurrentEntry()) {
+        m_editsLive = false;
+        m_views->Fill(*entry);
+        m_editsLive = true;
+        if (selectTab) {
+            MakeTabControls();
+            const auto tab = TabNumber(m_tabCaptions, Book().SortView(), std::size_t(Book().CurrentPosition() - 1),
+                                       Book().SortOrder());
+            if (!tab) {
+                ShowCentMessage(this, kUnsupportedSort);
+            } else {
+                const QSignalBlocker block(m_letterTabs);
+                m_letterTabs->setCurrentIndex(*tab);
+            }
+        }
+    }
+    m_panels[EntryPanel]->setText(PositionText(Book().CurrentPosition(), Book().EntryCount()));
+}
+
+void TMainWindow::EditBoxOnChange()
+{
+    if (m_editsLive)
+        UpdateEntry();
+}
+
+void TMainWindow::UpdateEntry()
+{
+    TEntryRecord* entry = Book().CurrentEntry();
+    if (!entry)
+        return;
+    const EntryChange change = ApplyEdit(*entry, m_views->Edited(*entry));
+    if (change.changed) {
+        Book().CurrentEntryChanged();
+        AddModifiedLetter(Book().Options(), EntryLetter(*entry, Book().Context().collator, Book().Context().dateFormat));
+        if (change.letterMayChange)
+            UpdateDisplay(true);
+        else
+            m_views->RefreshSummaries(*entry);
+        m_panels[EntryPanel]->setText(PositionText(Book().CurrentPosition(), Book().EntryCount()));
+    }
+    if (Book().Modified())
+        m_panels[ModifiedPanel]->setText(msg::Modified);
+}
+
+void TMainWindow::FocusFirstField()
+{
+    if (QWidget* field = m_views->FirstField(m_views->CurrentView()))
+        field->setFocus();
+}
+
+void TMainWindow::AfterMove()
+{
+    if (m_prefs.cbGotoPersTab)
+        btnPersoInfoClick();
+    if (m_prefs.cbGoToFirstField)
+        FocusFirstField();
+    UpdateDisplay(true);
+}
+
+void TMainWindow::CardixBookNxtEntry()
+{
+    if (!Book().CurrentEntry() || Book().CurrentPosition() >= Book().EntryCount())
+        return;
+    Book().SetCurrentPosition(Book().CurrentPosition() + 1);
+    AfterMove();
+}
+
+void TMainWindow::CardixBookPrvEntry()
+{
+    if (!Book().CurrentEntry() || Book().CurrentPosition() <= 1)
+        return;
+    Book().SetCurrentPosition(Book().CurrentPosition() - 1);
+    AfterMove();
+}
+
+void TMainWindow::FirstEntryClick()
+{
+    if (!Book().CurrentEntry())
+        return;
+    Book().SetCurrentPosition(1);
+    AfterMove();
+}
+
+void TMainWindow::LastEntryClick()
+{
+    if (!Book().CurrentEntry())
+        return;
+    Book().SetCurrentPosition(Book().EntryCount());
+    AfterMove();
+}
+
+void TMainWindow::CardixBookAddAnEntry()
+{
+    if (!m_session.IsOpen() && Book().EntryCount() > 0)
+        return;
+    Book().CreateEntry(Book().Options().DefaultEntry);
+    m_panels[ModifiedPanel]->setText(msg::Modified);
+    UpdateDisplay(true);
+    if (m_prefs.cbGoToFirstField && m_views->isVisible())
+        FocusFirstField();
+}
+
+void TMainWindow::CardixBookDuplicateEntry()
+{
+    const TEntryRecord* entry = Book().CurrentEntry();
+    if (!entry)
+        return;
+    Book().CreateEntry(DuplicateOf(*entry));
+    m_panels[ModifiedPanel]->setText(msg::Modified);
+    UpdateDisplay(true);
+    m_views->LastNameBox()->setFocus();
+}
+
+void TMainWindow::CardixBookDeleteThisEntry()
+{
+    if (!Book().CurrentEntry())
+        return;
+    if (AskAt(this, kDeleteQuestion, QMessageBox::Yes | QMessageBox::No, 115, 60) != QMessageBox::Yes)
+        return;
+    if (Book().EntryCount() <= 1) {
+        ShowCentMessage(this, kCannotDeleteLast);
+        return;
+    }
+    Book().DeleteCurrentEntry();
+    m_panels[ModifiedPanel]->setText(msg::Modified);
+    UpdateDisplay(true);
+}
+
+void TMainWindow::btnPersoInfoClick() { m_views->ShowView(1); }
+void TMainWindow::btnSuppInfoClick() { m_views->ShowView(2); }
+void TMainWindow::btnBusInfoClick() { m_views->ShowView(3); }
+
+void TMainWindow::ToolsSortBy(int code)
+{
+    Book().SortEntries(code);
+    ShowSortOrder();
+}
+
+// The window after a sort: the first entry shown, the tabs rebuilt, the check marks moved.
+void TMainWindow::ShowSortOrder()
+{
+    const int code = Book().SortOrder();
+    m_prefs.LastSort = static_cast<std::uint8_t>(code);
+    UpdateDisplay(true);
+    MakeTabControls();
+    for (QAction* a : m_sortGroup->actions())
+        a->setChecked(a->data().toInt() == code);
+}
+
+// ---- File commands: the session does the work, the window shows the result ----
+
+void TMainWindow::ShowOpenResult(const OpenResult& result)
+{
+    switch (result.outcome) {
+    case OpenOutcome::Opened:
+        m_views->SetFlagCaptions(Book().Options());
+        EnableMenus();
+        ShowSortOrder();  // opening has sorted the book already
+        ShowBookCaption();
+        m_panels[ModifiedPanel]->setText(
+            Book().Modified() ? (result.notes.isEmpty() ? msg::Modified : result.notes.last()) : QString());
+        FocusFirstField();
+        break;
+    case OpenOutcome::NewBook:
+        m_views->SetFlagCaptions(Book().Options());
+        ShowBookCaption();
+        EnableMenus();
+        UpdateDisplay(true);
+        m_panels[ModifiedPanel]->clear();
+        break;
+    case OpenOutcome::Closed:
+        ShowClosedBook();
+        break;
+    }
+}
+
+void TMainWindow::ShowNewBook()
+{
+    m_views->SetFlagCaptions(Book().Options());
+    ShowBookCaption();
+    EnableMenus();
+    for (QAction* a : m_sortGroup->actions())
+        a->setChecked(a->data().toInt() == Book().SortOrder());
+    UpdateDisplay(true);
+    m_panels[ModifiedPanel]->clear();
+}
+
+void TMainWindow::ShowClosedBook()
+{
+    m_panels[ModifiedPanel]->clear();
+    m_panels[EntryPanel]->setText(msg::NoEntry);
+    ResetCaption();
+    DisableMenus();
+}
+
+void TMainWindow::ShowSaved()
+{
+    if (!Book().Modified())
+        m_panels[ModifiedPanel]->clear();
+    ShowBookCaption();
+}
+
+void TMainWindow::FileNew()
+{
+    if (m_session.VerifySaving() == Answer::Cancel)
+        return;
+    m_session.New();
+    ShowNewBook();
+}
+
+void TMainWindow::OpenBook(const QString& fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const OpenResult result = m_session.Open(fileName);
+    QApplication::restoreOverrideCursor();
+    ShowOpenResult(result);
+}
+
+void TMainWindow::FileOpen()
+{
+    if (m_session.VerifySaving() == Answer::Cancel)
+        return;
+    const QString fileName = AskOpenFileName(U(u"Ouvrir un livret"));
+    if (!fileName.isEmpty())
+        OpenBook(fileName);
+}
+
+void TMainWindow::FileSave()
+{
+    if (!m_session.IsOpen())
+        return;
+    m_session.Save();
+    ShowSaved();
+}
+
+void TMainWindow::FileSaveAs()
+{
+    if (!m_session.IsOpen())
+        return;
+    m_session.SaveAs();
+    ShowSaved();
+}
+
+void TMainWindow::FileClose()
+{
+    if (m_session.VerifySaving() == Answer::Cancel)
+        return;
+    m_session.Close();
+    ShowClosedBook();
+}
+
+void TMainWindow::FileExit() { close(); }
+
+void TMainWindow::FileQuickOpenSlot(int slot)
+{
+    const QString path = FromCp1252(m_prefs.RecentFiles.at(std::size_t(slot)));
+    if (QFileInfo(path).isFile()) {
+        FileQuickOpen(path);
+        return;
+    }
+    RemoveQuickOpen(m_prefs, slot);
+    ReOrganizeQuickOpen();
+}
+
+void TMainWindow::FileQuickOpen(const QString& fileName)
+{
+    if (m_session.VerifySaving() == Answer::Cancel)
+        return;
+    OpenBook(fileName);
+}
+
+void TMainWindow::FileMergeClick()
+{
+    if (m_session.VerifySaving() == Answer::Cancel)
+        return;
+    const QString first = AskOpenFileName(U(u"Choisissez le premier fichier pour la fusion..."));
+    if (first.isEmpty())
+        return;
+    const QString second = AskOpenFileName(U(u"Choisissez le deuxième fichier pour la fusion..."));
+    if (second.isEmpty())
+        return;
+    const QString destination = AskSaveFileName(U(u"Choisissez la destination pour la fusion"), QString());
+    if (destination.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const OpenResult result = m_session.Merge(first, second, destination);
+    QApplication::restoreOverrideCursor();
+    ShowOpenResult(result);
+}
+
+QString TMainWindow::AskOpenFileName(const QString& title)
+{
+    FileRequest request;
+    request.title = title;
+    request.filter = kBookFilter;
+    request.defaultSuffix = QStringLiteral("cxd");
+    return cardix::AskFileName(this, request).value_or(QString());
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_session.VerifySaving() == Answer::Cancel) {
+        event->ignore();
+        return;
+    }
+    Book().ClearEntries();
+    const QRect frame = frameGeometry();
+    m_prefs.WindowLeft = frame.left();
+    m_prefs.WindowTop = frame.top();
+    m_prefs.WindowWidth = frame.width();
+    m_prefs.WindowHeight = frame.height();
+    if (const auto error = SavePreferences(PreferencesFilePath(), m_prefs))
+        ShowCentMessage(this, error->message);
+    const QString name = Book().BookFileName();
+    if (!name.isEmpty() && name != kUntitledBookName) {
+        if (const auto error = WriteBookOptionsFile(OptionsFileName(name), Book().Options()))
+            ShowCentMessage(this, error->message);
+    }
+    m_tray->hide();
+    event->accept();
+}
+
+// ---- Settings dialogs ----
+
+void TMainWindow::BookOptionsClick()
+{
+    if (!m_session.IsOpen())
+        return;
+    m_optionsDialog->RecordToDialog(Book().Options(), BookFacts::Of(Book()));
+    CentreOver(m_optionsDialog, this);
+    m_optionsDialog->exec();
+}
+
+void TMainWindow::ApplyBookOptions()
+{
+    m_optionsDialog->DialogToRecord(Book().Options());
+    // An untitled book keeps its options in "SansNom.cxi" of the current folder.
+    if (const auto error = WriteBookOptionsFile(OptionsFileName(Book().BookFileName()), Book().Options()))
+        ShowCentMessage(this, error->message);
+    m_views->SetFlagCaptions(Book().Options());
+    m_optionsDialog->ApplyDone();
+}
+
+// A confirmed password is a change to save; ending the protection takes effect at once but is not
+// by itself one.
+void TMainWindow::ApplyProtection(bool isProtected, const std::string& password)
+{
+    Book().SetPassword(isProtected, isProtected ? password : std::string());
+    if (isProtected)
+        Book().SetModified(true);
+}
+
+void TMainWindow::ToolsOptions()
+{
+    m_prefsDialog->RecordToDialog(m_prefs);
+    CentreOver(m_prefsDialog, this);
+    m_prefsDialog->exec();
+}
+
+void TMainWindow::ApplyPreferences()
+{
+    m_prefsDialog->DialogToRecord(m_prefs);
+    const QRect frame = frameGeometry();
+    m_prefs.WindowLeft = frame.left();
+    m_prefs.WindowTop = frame.top();
+    m_prefs.WindowWidth = frame.width();
+    m_prefs.WindowHeight = frame.height();
+    if (const auto error = SavePreferences(PreferencesFilePath(), m_prefs))
+        ShowCentMessage(this, error->message);
+    m_views->ApplyEntryFonts(m_prefs);
+    if (Book().Context().collator.ConvertAccents() != ConvertAccents(m_prefs)) {
+        // The letters and the order follow the new accent setting at once.
+        Book().SetContext(SortContext{KeyCollator(RegionalLocale(), ConvertAccents(m_prefs)), Book().Context().dateFormat});
+    }
+    if (m_session.IsOpen())
+        UpdateDisplay(true);
+    m_prefsDialog->ApplyDone();
+}
+
+// ---- Tools update, help, about ----
+
+void TMainWindow::ToolsUpdate()
+{
+    // A missing launcher is not reported.
+    if (const auto launch = UpdateLauncherCommand(QCoreApplication::applicationDirPath()))
+        QProcess::startDetached(launch->program, launch->arguments);
+}
+
+void TMainWindow::HelpSupportWeb(int item)
+{
+    const QString page = InstalledDataPath(QString::fromLatin1(kSupportWebItems.at(std::size_t(item)).file));
+    if (!page.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void TMainWindow::HelpAbout() { ShowAboutBox(); }
+
+void TMainWindow::ShowAboutBox()
+{
+    TAboutBox box(this);
+    CentreOver(&box, this);
+    box.exec();
+}
+
+// ---- The views' popup: copy, cut and paste go to the focused edit box ----
+
+void TMainWindow::ForwardToFocus(const char* slot)
+{
+    if (QWidget* w = QApplication::focusWidget())
+        QMetaObject::invokeMethod(w, slot);
+}
+
+void TMainWindow::EditCopy() { ForwardToFocus("copy"); }
+void TMainWindow::EditCut() { ForwardToFocus("cut"); }
+void TMainWindow::EditPaste() { ForwardToFocus("paste"); }
+
+void TMainWindow::ShowPopup(const QPoint& globalPos)
+{
+    if (m_session.IsOpen())
+        m_popup->popup(globalPos);
+}
+
 // ---- Book host ----
 
 void TMainWindow::ShowMessage(const QString& text) { ShowCentMessage(this, text); }
 
-bool TMainWindow::AskPassword(const std::string& expected)
-{
-    TfrmPasswordCheck dialog(expected, this);
-    CentreOver(&dialog, this);
-    return dialog.exec() == QDialog::Accepted;
-}
+bool TMainWindow::AskPassword(const std::string& expected) { return cardix::AskPassword(this, expected); }
 
 void TMainWindow::ShowSaveError(const QString& text)
 {
@@ -556,6 +960,27 @@ void TMainWindow::ShowSaveError(const QString& text)
     ShowCentMessage(this, text);
 }
 
+Answer TMainWindow::AskSaveChanges()
+{
+    const auto answer = AskAt(this, U(u"Phone book a été modifié mais non sauvé. Voulez-vous le sauver maintenant?"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, 180, 85);
+    return answer == QMessageBox::Yes ? Answer::Yes : answer == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
+QString TMainWindow::AskSaveFileName(const QString& title, const QString& proposed)
+{
+    FileRequest request;
+    request.title = title;
+    request.filter = kBookFilter;
+    request.defaultSuffix = QStringLiteral("cxd");
+    request.startName = proposed;
+    request.mustExist = false;
+    request.confirmOverwrite = true;
+    return cardix::AskFileName(this, request).value_or(QString());
+}
+
+// Progress is drawn at once, without running the event loop: a timer or a click handled in the
+// middle of a read would see a half-loaded book.
 void TMainWindow::ProgressBegin(const QString& action, const QString& bareFileName)
 {
     m_progress->Begin(action, bareFileName);
@@ -593,44 +1018,6 @@ void TMainWindow::ReOrganizeQuickOpen()
     }
 }
 
-void TMainWindow::FileQuickOpenSlot(int slot)
-{
-    const QString path = FromCp1252(m_prefs.RecentFiles.at(std::size_t(slot)));
-    if (QFileInfo(path).isFile()) {
-        FileQuickOpen(path);
-        return;
-    }
-    RemoveQuickOpen(m_prefs, slot);
-    ReOrganizeQuickOpen();
-}
-
-void TMainWindow::FileQuickOpen(const QString& fileName)
-{
-    if (VerifySaving() == SaveAnswer::Cancel)
-        return;
-    m_book.SetBookFileName(fileName);
-    OpenBook(fileName);
-}
-
-void TMainWindow::FileMergeClick()
-{
-    if (VerifySaving() == SaveAnswer::Cancel)
-        return;
-    const QString first = AskOpenFileName(U("Choisissez le premier fichier pour la fusion..."));
-    if (first.isEmpty())
-        return;
-    const QString second = AskOpenFileName(U("Choisissez le deuxième fichier pour la fusion..."));
-    if (second.isEmpty())
-        return;
-    const QString destination = AskSaveFileName(U("Choisissez la destination pour la fusion"), QString());
-    if (destination.isEmpty())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const OpenResult result = MergeTwoCardixBookFile(m_book, first, second, destination, *this, Settings());
-    QApplication::restoreOverrideCursor();
-    AfterOpening(result);
-}
-
 // ---- Caption and command sets ----
 
 void TMainWindow::ResetCaption() { setWindowTitle(kCaption); }
@@ -640,7 +1027,7 @@ void TMainWindow::AppendToCaption(const QString& text) { setWindowTitle(windowTi
 void TMainWindow::ShowBookCaption()
 {
     ResetCaption();
-    AppendToCaption(QStringLiteral("  [") + BareName(m_book.BookFileName()) + QLatin1Char(']'));
+    AppendToCaption(QStringLiteral("  [") + BareName(Book().BookFileName()) + QLatin1Char(']'));
 }
 
 void TMainWindow::EnableMenus()
@@ -657,13 +1044,12 @@ void TMainWindow::DisableMenus()
     DeleteTabControls();
 }
 
-// The commands, menus and views that need an open book, switched as a whole.
+// The commands, menus and views of the book group, switched as a whole.
 void TMainWindow::SetBookCommands(bool open)
 {
-    m_bookOpen = open;
     for (QAction* a : m_bookActions)
         a->setEnabled(open);
-    for (QMenu* menu : {m_viewMenu, m_bookMenu}) {
+    for (QMenu* menu : m_bookMenus) {
         menu->menuAction()->setEnabled(open);
         menu->menuAction()->setVisible(open);
     }
@@ -672,457 +1058,7 @@ void TMainWindow::SetBookCommands(bool open)
     m_views->setEnabled(open);
 }
 
-// ---- Letter tabs ----
-
-void TMainWindow::MakeTabControls()
-{
-    const QStringList captions = MakeTabCaptions(m_book.SortView(), m_book.SortOrder());
-    if (captions != m_tabCaptions || m_letterTabs->count() != captions.size()) {
-        const QSignalBlocker block(m_letterTabs);
-        while (m_letterTabs->count() > 0)
-            m_letterTabs->removeTab(m_letterTabs->count() - 1);
-        int widest = 0;
-        const QFontMetrics metrics(font());
-        for (const QString& caption : captions) {
-            m_letterTabs->addTab(caption);
-            widest = std::max(widest, metrics.horizontalAdvance(caption));
-        }
-        // The style's own padding comes on top of the caption: never narrower than a tab needs.
-        auto* bar = static_cast<LetterTabBar*>(m_letterTabs);
-        bar->tabWidth = std::max(15, int(std::lround(widest * 1.8))) + NarrowTabStyle::kTabMargin;
-        m_tabCaptions = captions;
-    }
-    {
-        const QSignalBlocker block(m_letterTabs);
-        m_letterTabs->setCurrentIndex(captions.isEmpty() ? -1 : 0);
-    }
-    m_lastTabIndex = 0;
-}
-
-void TMainWindow::DeleteTabControls()
-{
-    const QSignalBlocker block(m_letterTabs);
-    while (m_letterTabs->count() > 0)
-        m_letterTabs->removeTab(m_letterTabs->count() - 1);
-    m_tabCaptions.clear();
-}
-
-void TMainWindow::SelectTab(int index)
-{
-    {
-        const QSignalBlocker block(m_letterTabs);
-        m_letterTabs->setCurrentIndex(index);
-    }
-    OnTabChange(index);
-}
-
-void TMainWindow::OnTabChange(int index)
-{
-    const auto first = FirstEntryOfTab(m_book.SortView(), m_book.SortOrder(), m_tabCaptions, index);
-    if (!first) {
-        const QSignalBlocker block(m_letterTabs);
-        m_letterTabs->setCurrentIndex(m_lastTabIndex);
-        return;
-    }
-    m_book.SetCurrentPosition(int(*first) + 1);
-    m_lastTabIndex = index;
-    UpdateDisplay(false);
-}
-
-void TMainWindow::NextTabClick()
-{
-    const int index = m_letterTabs->currentIndex();
-    if (index + 1 < m_letterTabs->count())
-        SelectTab(index + 1);
-}
-
-void TMainWindow::PreviousTabClick()
-{
-    const int index = m_letterTabs->currentIndex();
-    if (index > 0)
-        SelectTab(index - 1);
-}
-
-// ---- Display and editing ----
-
-void TMainWindow::UpdateDisplay(bool selectTab)
-{
-    if (TEntryRecord* entry = m_book.CurrentEntry()) {
-        m_editsLive = false;
-        m_views->Fill(*entry);
-        m_editsLive = true;
-        if (selectTab) {
-            MakeTabControls();
-            const auto tab = TabNumber(m_tabCaptions, m_book.SortView(), std::size_t(m_book.CurrentPosition() - 1),
-                                       m_book.SortOrder());
-            if (!tab) {
-                QMessageBox::information(this, windowTitle(), kUnsupportedSort);
-            } else {
-                const QSignalBlocker block(m_letterTabs);
-                m_letterTabs->setCurrentIndex(*tab);
-            }
-        }
-    }
-    m_panels[EntryPanel]->setText(PositionText(m_book.CurrentPosition(), m_book.EntryCount()));
-}
-
-void TMainWindow::EditBoxOnChange()
-{
-    if (m_editsLive)
-        UpdateEntry();
-}
-
-void TMainWindow::UpdateEntry()
-{
-    TEntryRecord* entry = m_book.CurrentEntry();
-    if (!entry)
-        return;
-    const EntryChange change = ApplyEdit(*entry, m_views->Edited(*entry));
-    if (change.changed) {
-        m_book.CurrentEntryChanged();
-        AddModifiedLetter(m_book.Options(), EntryLetter(*entry, m_book.Context().collator, m_book.Context().dateFormat));
-        if (change.letterMayChange)
-            UpdateDisplay(true);
-        else
-            m_views->RefreshSummaries(*entry);
-        m_panels[EntryPanel]->setText(PositionText(m_book.CurrentPosition(), m_book.EntryCount()));
-    }
-    if (m_book.Modified())
-        m_panels[ModifiedPanel]->setText(msg::Modified);
-}
-
-void TMainWindow::FocusFirstField()
-{
-    if (QWidget* field = m_views->FirstField(m_views->CurrentView()))
-        field->setFocus();
-}
-
-void TMainWindow::AfterMove()
-{
-    if (m_prefs.cbGotoPersTab)
-        btnPersoInfoClick();
-    if (m_prefs.cbGoToFirstField)
-        FocusFirstField();
-    UpdateDisplay(true);
-}
-
-void TMainWindow::CardixBookNxtEntry()
-{
-    if (!m_book.CurrentEntry() || m_book.CurrentPosition() >= m_book.EntryCount())
-        return;
-    m_book.SetCurrentPosition(m_book.CurrentPosition() + 1);
-    AfterMove();
-}
-
-void TMainWindow::CardixBookPrvEntry()
-{
-    if (!m_book.CurrentEntry() || m_book.CurrentPosition() <= 1)
-        return;
-    m_book.SetCurrentPosition(m_book.CurrentPosition() - 1);
-    AfterMove();
-}
-
-void TMainWindow::FirstEntryClick()
-{
-    if (!m_book.CurrentEntry())
-        return;
-    m_book.SetCurrentPosition(1);
-    AfterMove();
-}
-
-void TMainWindow::LastEntryClick()
-{
-    if (!m_book.CurrentEntry())
-        return;
-    m_book.SetCurrentPosition(m_book.EntryCount());
-    AfterMove();
-}
-
-void TMainWindow::CardixBookAddAnEntry()
-{
-    if (!m_bookOpen && m_book.EntryCount() > 0)
-        return;
-    m_book.CreateEntry(m_book.Options().DefaultEntry);
-    m_panels[ModifiedPanel]->setText(msg::Modified);
-    UpdateDisplay(true);
-    if (m_prefs.cbGoToFirstField && m_views->isVisible())
-        FocusFirstField();
-}
-
-void TMainWindow::CardixBookDuplicateEntry()
-{
-    const TEntryRecord* entry = m_book.CurrentEntry();
-    if (!entry)
-        return;
-    m_book.CreateEntry(DuplicateOf(*entry));
-    m_panels[ModifiedPanel]->setText(msg::Modified);
-    UpdateDisplay(true);
-    m_views->LastNameBox()->setFocus();
-}
-
-void TMainWindow::CardixBookDeleteThisEntry()
-{
-    if (!m_book.CurrentEntry())
-        return;
-    if (AskAt(this, kDeleteQuestion, QMessageBox::Yes | QMessageBox::No, 115, 60) != QMessageBox::Yes)
-        return;
-    if (m_book.EntryCount() <= 1) {
-        ShowCentMessage(this, kCannotDeleteLast);
-        return;
-    }
-    m_book.DeleteCurrentEntry();
-    m_panels[ModifiedPanel]->setText(msg::Modified);
-    UpdateDisplay(true);
-}
-
-void TMainWindow::btnPersoInfoClick() { m_views->ShowView(1); }
-void TMainWindow::btnSuppInfoClick() { m_views->ShowView(2); }
-void TMainWindow::btnBusInfoClick() { m_views->ShowView(3); }
-
-void TMainWindow::ToolsSortBy(int code)
-{
-    m_book.SortEntries(code);
-    ShowSortOrder();
-}
-
-// The window after a sort: the first entry shown, the tabs rebuilt, the check marks moved.
-void TMainWindow::ShowSortOrder()
-{
-    const int code = m_book.SortOrder();
-    m_prefs.LastSort = static_cast<std::uint8_t>(code);
-    UpdateDisplay(true);
-    MakeTabControls();
-    for (QAction* a : m_sortGroup->actions())
-        a->setChecked(a->data().toInt() == code);
-}
-
-// ---- File commands ----
-
-TMainWindow::SaveAnswer TMainWindow::VerifySaving()
-{
-    if (!m_book.Modified())
-        return SaveAnswer::No;
-    const auto answer = AskAt(this, U("Phone book a été modifié mais non sauvé. Voulez-vous le sauver maintenant?"),
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, 180, 85);
-    if (answer == QMessageBox::No)
-        return SaveAnswer::No;
-    if (answer != QMessageBox::Yes)
-        return SaveAnswer::Cancel;
-    FileSave();
-    // A save that failed or whose dialog was cancelled stops the command: changes are never
-    // dropped silently.
-    return m_book.Modified() ? SaveAnswer::Cancel : SaveAnswer::Yes;
-}
-
-void TMainWindow::FileNew()
-{
-    if (VerifySaving() == SaveAnswer::Cancel)
-        return;
-    m_book.NewBook(OpeningSortOrder(m_prefs));
-    m_views->SetFlagCaptions(m_book.Options());
-    ShowBookCaption();
-    EnableMenus();
-    for (QAction* a : m_sortGroup->actions())
-        a->setChecked(a->data().toInt() == m_book.SortOrder());
-    UpdateDisplay(true);
-    m_book.SetModified(false);
-    m_panels[ModifiedPanel]->clear();
-}
-
-void TMainWindow::OpenBook(const QString& fileName)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const OpenResult result = OpenCardixBookFile(m_book, fileName, *this, Settings());
-    QApplication::restoreOverrideCursor();
-    AfterOpening(result);
-}
-
-void TMainWindow::AfterOpening(const OpenResult& result)
-{
-    switch (result.outcome) {
-    case OpenOutcome::Opened:
-        m_views->SetFlagCaptions(m_book.Options());
-        EnableMenus();
-        ShowSortOrder();  // opening has sorted the book already
-        ShowBookCaption();
-        if (m_book.Modified())
-            m_panels[ModifiedPanel]->setText(result.notes.isEmpty() ? msg::Modified : result.notes.last());
-        if (QWidget* field = m_views->FirstField(m_views->CurrentView()))
-            field->setFocus();
-        break;
-    case OpenOutcome::NewBook:
-        m_views->SetFlagCaptions(m_book.Options());
-        ShowBookCaption();
-        EnableMenus();
-        UpdateDisplay(true);
-        m_panels[ModifiedPanel]->clear();
-        break;
-    case OpenOutcome::Closed:
-        m_book.ClearEntries();
-        m_book.SetModified(false);
-        m_panels[ModifiedPanel]->clear();
-        m_panels[EntryPanel]->setText(msg::NoEntry);
-        ResetCaption();
-        DisableMenus();
-        break;
-    }
-}
-
-void TMainWindow::FileOpen()
-{
-    if (VerifySaving() == SaveAnswer::Cancel)
-        return;
-    const QString fileName = AskOpenFileName(U("Ouvrir un livret"));
-    if (fileName.isEmpty())
-        return;
-    m_book.SetBookFileName(fileName);
-    OpenBook(fileName);
-}
-
-void TMainWindow::FileSave()
-{
-    if (!m_bookOpen)
-        return;
-    if (m_book.BookFileName() == kUntitledBookName) {
-        SaveAs();
-        return;
-    }
-    SaveCardixBookFile(m_book, m_book.BookFileName(), *this, Settings());
-    if (!m_book.Modified())
-        m_panels[ModifiedPanel]->clear();
-    ShowBookCaption();
-}
-
-bool TMainWindow::SaveAs()
-{
-    const QString fileName = AskSaveFileName(U("Sauver le livret sous..."), m_book.BookFileName());
-    if (fileName.isEmpty())
-        return false;
-    m_book.SetBookFileName(fileName);
-    const bool saved = SaveCardixBookFile(m_book, fileName, *this, Settings());
-    if (!m_book.Modified())
-        m_panels[ModifiedPanel]->clear();
-    ShowBookCaption();
-    return saved;
-}
-
-void TMainWindow::FileSaveAs()
-{
-    if (m_bookOpen)
-        SaveAs();
-}
-
-void TMainWindow::FileClose()
-{
-    if (VerifySaving() == SaveAnswer::Cancel)
-        return;
-    m_book.ClearEntries();
-    m_book.SetModified(false);
-    m_panels[ModifiedPanel]->clear();
-    m_panels[EntryPanel]->setText(msg::NoEntry);
-    ResetCaption();
-    DisableMenus();
-}
-
-void TMainWindow::FileExit() { close(); }
-
-QString TMainWindow::AskOpenFileName(const QString& title)
-{
-    return QFileDialog::getOpenFileName(this, title, QString(), U("Cardix (*.cxd)"));
-}
-
-QString TMainWindow::AskSaveFileName(const QString& title, const QString& proposed)
-{
-    QFileDialog dialog(this, title, QString(), U("Cardix (*.cxd)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("cxd"));
-    dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
-void TMainWindow::closeEvent(QCloseEvent* event)
-{
-    if (VerifySaving() == SaveAnswer::Cancel) {
-        event->ignore();
-        return;
-    }
-    m_book.ClearEntries();
-    const QRect frame = frameGeometry();
-    m_prefs.WindowLeft = frame.left();
-    m_prefs.WindowTop = frame.top();
-    m_prefs.WindowWidth = frame.width();
-    m_prefs.WindowHeight = frame.height();
-    if (const auto error = SavePreferences(PreferencesFilePath(), m_prefs))
-        ShowCentMessage(this, error->message);
-    const QString name = m_book.BookFileName();
-    if (!name.isEmpty() && name != kUntitledBookName) {
-        if (const auto error = WriteBookOptionsFile(OptionsFileName(name), m_book.Options()))
-            ShowCentMessage(this, *error);
-    }
-    m_tray->hide();
-    event->accept();
-}
-
-// ---- Settings dialogs ----
-
-void TMainWindow::BookOptionsClick()
-{
-    if (!m_bookOpen)
-        return;
-    m_optionsDialog->RecordToDialog(m_book.Options(), m_book);
-    CentreOver(m_optionsDialog, this);
-    m_optionsDialog->exec();
-}
-
-void TMainWindow::ApplyBookOptions()
-{
-    m_optionsDialog->DialogToRecord(m_book.Options());
-    // An untitled book keeps its options in "SansNom.cxi" of the current folder.
-    if (const auto error = WriteBookOptionsFile(OptionsFileName(m_book.BookFileName()), m_book.Options()))
-        ShowCentMessage(this, *error);
-    m_views->SetFlagCaptions(m_book.Options());
-    m_optionsDialog->ApplyDone();
-}
-
-void TMainWindow::ToolsOptions()
-{
-    m_prefsDialog->RecordToDialog(m_prefs);
-    CentreOver(m_prefsDialog, this);
-    m_prefsDialog->exec();
-}
-
-void TMainWindow::ApplyPreferences()
-{
-    m_prefsDialog->DialogToRecord(m_prefs);
-    const QRect frame = frameGeometry();
-    m_prefs.WindowLeft = frame.left();
-    m_prefs.WindowTop = frame.top();
-    m_prefs.WindowWidth = frame.width();
-    m_prefs.WindowHeight = frame.height();
-    if (const auto error = SavePreferences(PreferencesFilePath(), m_prefs))
-        ShowCentMessage(this, error->message);
-    m_views->ApplyEntryFonts(m_prefs);
-    if (m_book.Context().collator.ConvertAccents() != ConvertAccents(m_prefs)) {
-        // The letters and the order follow the new accent setting at once.
-        m_book.SetContext(SortContext{KeyCollator(RegionalLocale(), ConvertAccents(m_prefs)), m_book.Context().dateFormat});
-    }
-    if (m_bookOpen)
-        UpdateDisplay(true);
-    m_prefsDialog->ApplyDone();
-}
-
-// ---- About, tray, keyboard state, hints ----
-
-void TMainWindow::HelpAbout() { ShowAboutBox(); }
-
-void TMainWindow::ShowAboutBox()
-{
-    TAboutBox box(this);
-    CentreOver(&box, this);
-    box.exec();
-}
+// ---- Tray, keyboard state, hints ----
 
 void TMainWindow::OnTrayClick()
 {
@@ -1142,7 +1078,7 @@ void TMainWindow::OnAppMinimize()
 
 void TMainWindow::TrayIconExit()
 {
-    if (m_book.Modified())
+    if (Book().Modified())
         OnTrayClick();
     FileExit();
 }
@@ -1156,12 +1092,9 @@ void TMainWindow::tmrExplorerCrashTimer()
 void TMainWindow::UpdateKeyState()
 {
     m_panels[InsPanel]->setText(m_insertMode ? QStringLiteral("  Ins  ") : QString());
-}
-
-void TMainWindow::ShowPopup(const QPoint& globalPos)
-{
-    if (m_bookOpen)
-        m_popup->popup(globalPos);
+    const std::optional<LockKeys> keys = ReadLockKeys();
+    m_panels[NumPanel]->setText(keys && keys->numLock ? QStringLiteral("  Num  ") : QString());
+    m_panels[CapsPanel]->setText(keys && keys->capsLock ? QStringLiteral("  Caps  ") : QString());
 }
 
 void TMainWindow::changeEvent(QEvent* event)
@@ -1182,15 +1115,21 @@ bool TMainWindow::event(QEvent* event)
 
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    const bool inThisWindow = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
+    // The Insert toggle follows the key wherever the focus is in the window; each key press is seen
+    // once, by the widget it is sent to.
+    if (event->type() == QEvent::KeyPress && inThisWindow
+        && watched == (QApplication::focusWidget() ? QApplication::focusWidget() : this)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && isActiveWindow())
+        if (key->key() == Qt::Key_Insert && !key->isAutoRepeat()
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             m_insertMode = !m_insertMode;
+            UpdateKeyState();
+        }
     }
     // The window's commands win over the edit boxes' own meaning of the same keys (Ctrl+A adds an
     // entry rather than selecting the text, PgDn moves to the next entry inside a comment).
-    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this) {
+    if (event->type() == QEvent::ShortcutOverride && inThisWindow) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (QAction* action : actions()) {

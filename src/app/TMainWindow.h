@@ -1,15 +1,15 @@
 #pragma once
 
-#include "book/BookFile.h"
+#include "book/BookHost.h"
+#include "book/BookSession.h"
 #include "settings/AppPreferences.h"
 
 #include <QMainWindow>
-#include <QMessageBox>
-#include <QPointer>
 #include <QStringList>
 
 #include <array>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -27,9 +27,12 @@ class TCXDPrefForm;
 class TEntryViews;
 class TPrefForm;
 class TProgressWindow;
+struct MenuItemDef;
 
-// The main window: it owns the open phone book, shows its current entry on the three views behind
-// the letter tabs, edits it live and carries every command.
+// The main window: it shows the current entry of the open phone book on the three views behind the
+// letter tabs, edits it live and carries every command. The book itself and what is done to it as
+// a whole (open, save, close, merge) belong to the book session; the window asks the user and shows
+// the results.
 class TMainWindow : public QMainWindow, public BookHost {
     Q_OBJECT
 public:
@@ -40,18 +43,24 @@ public:
     // default book. Separate from the constructor so that tests can answer the window's questions.
     void Start(const QStringList& arguments);
 
-    PhoneBook& Book() { return m_book; }
+    BookSession& Session() { return m_session; }
+    PhoneBook& Book() { return m_session.Book(); }
     TAppPreferences& Preferences() { return m_prefs; }
     TEntryViews* Views() const { return m_views; }
     QTabBar* LetterTabs() const { return m_letterTabs; }
     QStringList TabCaptions() const { return m_tabCaptions; }
     QString PanelText(int panel) const;
     QAction* Action(const QString& objectName) const;
+    QMenu* ReopenMenu() const { return m_reopenMenu; }
+    TCXDPrefForm* BookOptionsDialog() const { return m_optionsDialog; }
+    TPrefForm* PreferencesDialog() const { return m_prefsDialog; }
 
-    // BookHost: what reading and writing books show through the window.
+    // BookHost: what the book session and the readers show and ask through the window.
     void ShowMessage(const QString& text) override;
     bool AskPassword(const std::string& expected) override;
     void ShowSaveError(const QString& text) override;
+    Answer AskSaveChanges() override;
+    QString AskSaveFileName(const QString& title, const QString& proposed) override;
     void ProgressBegin(const QString& action, const QString& bareFileName) override;
     void ProgressSet(int percent) override;
     void ProgressEnd() override;
@@ -68,7 +77,6 @@ public:
     void FileMergeClick();
     void FileQuickOpen(const QString& fileName);
     void FileQuickOpenSlot(int slot);  // slot 0 is the most recent book
-    QMenu* ReopenMenu() const { return m_reopenMenu; }
     void CardixBookNxtEntry();
     void CardixBookPrvEntry();
     void NextTabClick();
@@ -82,21 +90,21 @@ public:
     void btnSuppInfoClick();
     void btnBusInfoClick();
     void ToolsSortBy(int code);
-    void HelpAbout();
-    void BookOptionsClick();
+    void ToolsUpdate();
     void ToolsOptions();
-    TCXDPrefForm* BookOptionsDialog() const { return m_optionsDialog; }
-    TPrefForm* PreferencesDialog() const { return m_prefsDialog; }
+    void BookOptionsClick();
+    void HelpAbout();
+    void HelpSupportWeb(int item);
+    void EditCopy();
+    void EditCut();
+    void EditPaste();
 
-    enum class SaveAnswer { Yes, No, Cancel };
-    SaveAnswer VerifySaving();
     void UpdateDisplay(bool selectTab);
     void UpdateEntry();
+    // Sets the Ins, Num and Caps panels; run by the key state timer.
+    void UpdateKeyState();
 
 protected:
-    // The file dialogs; tests answer them.
-    virtual QString AskOpenFileName(const QString& title);
-    virtual QString AskSaveFileName(const QString& title, const QString& proposed);
     virtual void ShowAboutBox();
 
     void closeEvent(QCloseEvent* event) override;
@@ -105,14 +113,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildActions();
+    void BuildCommands();
     void BuildMenus();
+    void FillMenu(QMenu* menu, std::span<const MenuItemDef> items);
     void BuildToolBar();
     void BuildStatusBar();
     void BuildTray();
     QMenu* BuildSortMenu(QWidget* parent);
-    QAction* NewAction(const QString& name, const QString& text, const QKeySequence& key, const QString& hint,
-                       void (TMainWindow::*handler)());
+    QMenu* BuildSupportMenu(QWidget* parent);
 
     void ResetCaption();
     void AppendToCaption(const QString& text);
@@ -128,11 +136,13 @@ private:
     void SelectTab(int index);
     void AfterMove();
     void FocusFirstField();
-    void AfterOpening(const OpenResult& result);
+    void ShowOpenResult(const OpenResult& result);
+    void ShowNewBook();
+    void ShowClosedBook();
+    void ShowSaved();
     void OpenBook(const QString& fileName);
-    bool SaveAs();
+    QString AskOpenFileName(const QString& title);
     void EditBoxOnChange();
-    void UpdateKeyState();
     void OnTrayClick();
     void OnAppMinimize();
     void TrayIconExit();
@@ -141,15 +151,14 @@ private:
     void PlaceWindow();
     void WriteVersionValue();
     void ApplyBookOptions();
+    void ApplyProtection(bool isProtected, const std::string& password);
     void ApplyPreferences();
-    BookSettings Settings();
+    void ForwardToFocus(const char* slot);
 
     TAppPreferences m_prefs;
-    PhoneBook m_book;
+    BookSession m_session;
     bool m_editsLive = false;
-    bool m_bookOpen = false;
     bool m_insertMode = false;
-    bool m_closing = false;
     int m_lastTabIndex = 0;
     QStringList m_tabCaptions;
 
@@ -157,12 +166,11 @@ private:
     QTabBar* m_letterTabs = nullptr;
     QToolBar* m_toolBar = nullptr;
     std::array<QLabel*, 6> m_panels{};
-    QMenu* m_viewMenu = nullptr;
+    std::vector<QMenu*> m_bookMenus;      // disabled and hidden while no book is open
+    std::vector<QAction*> m_bookActions;  // enabled only while a book is open
     QMenu* m_reopenMenu = nullptr;
-    QMenu* m_bookMenu = nullptr;
     QMenu* m_popup = nullptr;
     QActionGroup* m_sortGroup = nullptr;
-    std::vector<QAction*> m_bookActions;  // enabled only while a book is open
     QSystemTrayIcon* m_tray = nullptr;
     QTimer* m_keyStateTimer = nullptr;
     QTimer* m_trayWatch = nullptr;

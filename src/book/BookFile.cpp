@@ -3,14 +3,18 @@
 #include "book/BookMessages.h"
 #include "book/Cp1252.h"
 #include "book/EarlierVersions.h"
+#include "book/SafeSave.h"
 #include "book/VelmEncryption.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cardix {
 namespace {
@@ -35,16 +39,34 @@ QString BareName(const QString& fileName)
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
-void Progress(BookHost& host, qint64 done, qint64 total)
+// Opens a regular file only: a FIFO, a device or a folder is never opened (opening a FIFO would
+// wait for a writer, reading a device may never end). False leaves the file closed.
+bool OpenRegularFile(QFile& file)
 {
-    if (total > 0)
-        host.ProgressSet(int(done * 100 / total));
+    const QByteArray name = QFile::encodeName(file.fileName());
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // Not blocking, and checked again on the descriptor, in case the name changed meanwhile.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 // Reads the current format: the header with its protection, then one record per entry.
 void Open97v270(QIODevice& device, PhoneBook& book, ReadContext& context, OpenResult& result)
 {
-    const qint64 records = device.size() / qint64(kEntryRecordSize);
+    ProgressMeter progress(context.host, device.size() / qint64(kEntryRecordSize));
     std::vector<unsigned char> record(kEntryRecordSize, 0);
     if (device.read(reinterpret_cast<char*>(record.data()), qint64(record.size()))
         != qint64(record.size()))
@@ -60,6 +82,7 @@ void Open97v270(QIODevice& device, PhoneBook& book, ReadContext& context, OpenRe
         book.SetPassword(true, expected);
         if (!confirmed) {
             result.passwordRefused = true;
+            result.error = Error{ErrorCode::PasswordRefused, msg::PasswordRefused};
             return;
         }
     } else {
@@ -72,9 +95,8 @@ void Open97v270(QIODevice& device, PhoneBook& book, ReadContext& context, OpenRe
     while (true) {
         const qint64 got = device.read(reinterpret_cast<char*>(batch.data()), qint64(batch.size()));
         if (got < 0) {
-            const QString text = msg::ReadError + QStringLiteral(" (") + device.errorString() + QLatin1Char(')');
-            result.message = text;
-            context.host.ShowMessage(text);
+            ReportReadError(device, context);
+            result.message = context.readError->message;
             return;
         }
         // A trailing piece shorter than a record is ignored.
@@ -86,7 +108,7 @@ void Open97v270(QIODevice& device, PhoneBook& book, ReadContext& context, OpenRe
             entry->SetBirthdayReminded(false);
             ConvertBirthday(*entry, writer, book, context);
             book.AppendEntry(std::move(entry));
-            Progress(context.host, book.EntryCount(), records);
+            progress.Set(book.EntryCount());
         }
         if (std::size_t(got) < batch.size())
             return;
@@ -110,7 +132,36 @@ void BuildHeader(MutableRecord header, const PhoneBook& book)
     }
 }
 
+bool IsOptionsFileName(const QString& fileName)
+{
+    return QFileInfo(fileName).fileName().endsWith(QStringLiteral(".cxi"), Qt::CaseInsensitive);
+}
+
 }  // namespace
+
+void ProgressMeter::Set(qint64 done)
+{
+    if (m_total <= 0)
+        return;
+    const int percent = int(done * 100 / m_total);
+    if (percent == m_last)
+        return;
+    m_last = percent;
+    m_host.ProgressSet(percent);
+}
+
+void ReportReadError(QIODevice& device, ReadContext& context)
+{
+    const QString text = msg::ReadError + QStringLiteral(" (") + device.errorString() + QLatin1Char(')');
+    context.readError = Error{ErrorCode::ReadFailed, text};
+    context.host.ShowMessage(text);
+}
+
+bool OpeningShowed(const Error& error)
+{
+    return error.code == ErrorCode::CannotOpen || error.code == ErrorCode::LaterVersion
+           || error.code == ErrorCode::ReadFailed;
+}
 
 BookVersion DispatchVersion(std::string_view leadingText)
 {
@@ -208,11 +259,13 @@ OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fil
     result.version = DispatchVersion(leading);
     result.versionTag = FromCp1252(leading);
 
-    ReadContext context{host, book.Context().dateFormat, {}};
+    ReadContext context{host, book.Context().dateFormat, {}, std::nullopt};
     switch (result.version) {
     case BookVersion::ReadFailure:
     case BookVersion::Later:
         result.message = result.version == BookVersion::Later ? msg::LaterVersion : msg::CannotOpen;
+        result.error = Error{result.version == BookVersion::Later ? ErrorCode::LaterVersion : ErrorCode::CannotOpen,
+                             result.message};
         host.ProgressEnd();
         host.ShowMessage(result.message);
         book.NewBook(settings.sortOrder);
@@ -237,7 +290,7 @@ OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fil
         const QString optionsFile = OptionsFileName(fileName);
         if (QFileInfo::exists(optionsFile)) {
             if (const auto error = ReadBookOptionsFile(optionsFile, book.Options()))
-                host.ShowMessage(*error);
+                host.ShowMessage(error->message);
         }
         book.SetBookFileName(fileName);
         book.SortEntries(book.SortOrder());
@@ -245,6 +298,9 @@ OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fil
     } else {
         book.ClearEntries();
         result.outcome = OpenOutcome::Closed;
+        if (!result.error)
+            result.error = context.readError ? *context.readError
+                                             : Error{ErrorCode::NoEntries, msg::BookWithoutEntries};
     }
     return result;
 }
@@ -255,12 +311,11 @@ OpenResult OpenCardixBookFile(PhoneBook& book, const QString& fileName, BookHost
     host.LogActivity(msg::OpenedLog + QLatin1Char(' ') + Quoted(fileName));
     host.AddRecentFile(fileName);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        file.close();  // read as a failure: the version probe finds nothing
+    OpenRegularFile(file);  // a file left closed reads as a failure: the version probe finds nothing
     return OpenCardixBook(book, file, fileName, host, settings);
 }
 
-std::optional<QString> WriteCardixBook(const PhoneBook& book, QIODevice& device, BookHost& host)
+std::optional<Error> WriteCardixBook(const PhoneBook& book, QIODevice& device, BookHost& host)
 {
     // Records go out in batches: one write per batch keeps saving fast on large books.
     constexpr std::size_t kBatch = 64;
@@ -268,71 +323,59 @@ std::optional<QString> WriteCardixBook(const PhoneBook& book, QIODevice& device,
     auto flush = [&device](const std::vector<unsigned char>& data, std::size_t bytes) -> bool {
         return device.write(reinterpret_cast<const char*>(data.data()), qint64(bytes)) == qint64(bytes);
     };
+    const auto refused = [&device] { return Error{ErrorCode::WriteFailed, device.errorString()}; };
     BuildHeader(MutableRecord(buffer.data(), kEntryRecordSize), book);
     std::size_t filled = 1;
     qint64 written = 0;
+    ProgressMeter progress(host, book.EntryCount());
     for (const auto& entry : book.EntryList()) {
         if (filled == kBatch) {
             if (!flush(buffer, filled * kEntryRecordSize))
-                return device.errorString();
+                return refused();
             filled = 0;
         }
         entry->Encode(MutableRecord(buffer.data() + filled * kEntryRecordSize, kEntryRecordSize));
         ++filled;
-        Progress(host, ++written, book.EntryCount());
+        progress.Set(++written);
     }
     if (filled > 0 && !flush(buffer, filled * kEntryRecordSize))
-        return device.errorString();
+        return refused();
     return std::nullopt;
 }
 
-bool SaveCardixBookFile(PhoneBook& book, const QString& fileName, BookHost& host,
-                        const BookSettings& settings)
+std::optional<Error> SaveCardixBookFile(PhoneBook& book, const QString& fileName, BookHost& host,
+                                        const BookSettings& settings)
 {
+    if (IsOptionsFileName(fileName)) {
+        book.SetModified(true);
+        return Error{ErrorCode::BadName, msg::ReservedOptionsName};
+    }
     host.LogActivity(msg::SavedLog + QLatin1Char(' ') + Quoted(fileName));
     host.ProgressBegin(msg::Saving, BareName(fileName));
 
     // The new book goes to a temporary file beside the old one; the old file is only replaced
     // (or kept as ".bak") once the new one is complete on disk.
-    std::optional<QString> error;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else {
+    SafeSaveFile file(fileName, settings.fileSystem);
+    std::optional<Error> error = file.Begin();
+    if (!error)
         error = WriteCardixBook(book, file, host);
-        if (!error && !file.flush())
-            error = file.errorString();
-    }
     if (!error) {
         const QString backup = ChangeFileExt(fileName, QStringLiteral(".bak"));
-        bool keptBackup = false;
-        if (settings.createBackup && QFileInfo::exists(fileName) && backup != fileName) {
-            QFile::remove(backup);
-            keptBackup = QFile::rename(fileName, backup);
-        }
-        if (!file.commit()) {
-            error = file.errorString();
-            if (keptBackup && !QFileInfo::exists(fileName))
-                QFile::rename(backup, fileName);
-        }
-    } else {
-        file.cancelWriting();
+        error = file.Commit(settings.createBackup && backup != fileName ? backup : QString());
     }
+    file.Discard();
+    host.ProgressEnd();
 
     if (error) {
-        host.ProgressEnd();
-        host.ShowSaveError(msg::CannotSave + *error + QLatin1Char(')'));
         book.SetModified(true);
-    } else {
-        book.SetModified(false);
-        host.SetStatusNote(QString());
-        host.ProgressEnd();
+        return Error{ErrorCode::WriteFailed, msg::CannotSave + error->message + QLatin1Char(')')};
     }
-    if (!fileName.isEmpty() && fileName != kUntitledBookName) {
-        if (const auto optionsError = WriteBookOptionsFile(OptionsFileName(fileName), book.Options()))
-            host.ShowMessage(*optionsError);
-    }
-    return !error;
+    book.SetModified(false);
+    host.SetStatusNote(QString());
+    if (!fileName.isEmpty() && fileName != kUntitledBookName)
+        return WriteBookOptionsFile(OptionsFileName(fileName), book.Options(), QDate::currentDate(),
+                                    settings.fileSystem);
+    return std::nullopt;
 }
 
 }  // namespace cardix

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "book/BookHost.h"
 #include "book/BookVersion.h"
+#include "book/Error.h"
 #include "book/PhoneBook.h"
 
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 #include <string>
@@ -13,35 +16,21 @@
 
 namespace cardix {
 
-// What the running program provides while a book is read or written: the message boxes centred
-// on the main window, the password dialog, the progress window, the first status panel, the
-// activity log and the recent-files list. The main window implements it; cardix-tool and the
-// tests have their own.
-class BookHost {
-public:
-    virtual ~BookHost() = default;
-    virtual void ShowMessage(const QString& text) = 0;
-    // The password dialog: true when the user typed the expected password and confirmed.
-    virtual bool AskPassword(const std::string& expected) = 0;
-    // The box of a failed save, with the application's title, brought to the foreground.
-    virtual void ShowSaveError(const QString& text) { ShowMessage(text); }
-    virtual void ProgressBegin(const QString& action, const QString& bareFileName)
-    {
-        Q_UNUSED(action);
-        Q_UNUSED(bareFileName);
-    }
-    virtual void ProgressSet(int percent) { Q_UNUSED(percent); }
-    virtual void ProgressEnd() {}
-    // The first status panel ("Modifié", "Anniversaires modifié", empty).
-    virtual void SetStatusNote(const QString& text) { Q_UNUSED(text); }
-    virtual void LogActivity(const QString& line) { Q_UNUSED(line); }
-    virtual void AddRecentFile(const QString& fileName) { Q_UNUSED(fileName); }
-};
+struct FileSystemOps;
+
+namespace msg {
+// Saving under the options file's name would put the book where its options go.
+inline const QString ReservedOptionsName = QStringLiteral(
+    "Impossible de sauvegarder le livret sous ce nom : l'extension .cxi est un nom réservé au "
+    "fichier d'options qui accompagne chaque livret. Choisissez un autre nom (par exemple .cxd).");
+inline const QString BookWithoutEntries = QStringLiteral("Ce livret ne contient aucune entrée");
+}  // namespace msg
 
 // The settings of the running program that opening and saving follow.
 struct BookSettings {
     int sortOrder = SortByLastName;        // applied when a book is opened or created
     bool createBackup = true;              // keep the previous file as ".bak"
+    FileSystemOps* fileSystem = nullptr;   // the calls that commit a saved file; null: the real ones
 };
 
 inline constexpr std::string_view kCurrentVersionTag = "VarloCX97270";
@@ -64,7 +53,14 @@ struct OpenResult {
     QStringList notes;           // what the first status panel showed while reading
     QString message;             // the message shown to the user, if any
     bool passwordRefused = false;  // a protected book whose password dialog was cancelled
+    // Why the outcome is not Opened. Opening has already shown the message of CannotOpen,
+    // LaterVersion and ReadFailed; it shows none for NoEntries (the window says "Aucune entrée")
+    // nor for PasswordRefused.
+    std::optional<Error> error;
 };
+
+// Whether opening showed the error's message itself, so that the caller does not repeat it.
+bool OpeningShowed(const Error& error);
 
 // Opens a phone book of any supported version into `book`, replacing what it held.
 OpenResult OpenCardixBookFile(PhoneBook& book, const QString& fileName, BookHost& host,
@@ -74,12 +70,28 @@ OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fil
                           BookHost& host, const BookSettings& settings);
 
 // Writes the open book in the current format, then its options file beside it (not for an
-// untitled book). On failure the file on disk is as it was, the error box is shown and the book
-// stays modified.
-bool SaveCardixBookFile(PhoneBook& book, const QString& fileName, BookHost& host,
-                        const BookSettings& settings);
-// Writes the header and every entry in list order; the error text when the device refused.
-std::optional<QString> WriteCardixBook(const PhoneBook& book, QIODevice& device, BookHost& host);
+// untitled book). The file on disk is replaced only by a complete new one; with the backup setting
+// the replaced contents become the ".bak" beside the name. Shows nothing: on failure the error is
+// returned for the caller to show, the file is as it was and the book stays modified. A name
+// ending in ".cxi" is refused (BadName). The error of the options file comes back after a book
+// that was saved.
+std::optional<Error> SaveCardixBookFile(PhoneBook& book, const QString& fileName, BookHost& host,
+                                        const BookSettings& settings);
+// Writes the header and every entry in list order; the device's reason when it refused.
+std::optional<Error> WriteCardixBook(const PhoneBook& book, QIODevice& device, BookHost& host);
+
+// The progress window of a reader or the writer, told only when the percentage changes: at most
+// 101 calls, however many records.
+class ProgressMeter final {
+public:
+    ProgressMeter(BookHost& host, qint64 total) : m_host(host), m_total(total) {}
+    void Set(qint64 done);
+
+private:
+    BookHost& m_host;
+    qint64 m_total;
+    int m_last = -1;
+};
 
 // The file name with its last extension replaced (".bak", ".cxi").
 QString ChangeFileExt(const QString& fileName, const QString& extension);
@@ -89,7 +101,11 @@ struct ReadContext {
     BookHost& host;
     ShortDateFormat current;
     QStringList notes;
+    std::optional<Error> readError;  // a read the system refused (already shown)
 };
+
+// Shows a read the system refused and keeps it as the reading's error.
+void ReportReadError(QIODevice& device, ReadContext& context);
 
 // The writer's date format from a header slot of 21 bytes: the separator character, then the
 // pattern. The separator is read even when the length byte says the slot is empty.

@@ -5,10 +5,10 @@
 #include "book/EarlierLayouts.h"
 #include "book/EntryJson.h"
 #include "book/RecordBytes.h"
+#include "book/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <tuple>
@@ -122,13 +122,14 @@ const OptionsLayoutDef* LayoutOf(std::string_view version)
     return nullptr;
 }
 
-const QString kIncomplete =
-    QStringLiteral("Fichier d'options incomplet : les options qui manquent gardent leur valeur par défaut");
+const Error kIncomplete{
+    ErrorCode::ReadFailed,
+    QStringLiteral("Fichier d'options incomplet : les options qui manquent gardent leur valeur par défaut")};
 
-QString FileError(const QString& what, const QString& fileName, const QString& reason)
+Error FileError(ErrorCode code, const QString& what, const QString& fileName, const QString& reason)
 {
-    return what + QLatin1Char(' ') + QDir::toNativeSeparators(fileName) + QStringLiteral("\n(")
-           + reason + QLatin1Char(')');
+    return {code, what + QLatin1Char(' ') + QDir::toNativeSeparators(fileName) + QStringLiteral("\n(")
+                      + reason + QLatin1Char(')')};
 }
 
 QByteArray DateJson(double days)
@@ -220,7 +221,7 @@ QByteArray EncodeBookOptions(const TBookOptions& options)
     return out;
 }
 
-std::optional<QString> DecodeBookOptions(QByteArrayView data, TBookOptions& options)
+std::optional<Error> DecodeBookOptions(QByteArrayView data, TBookOptions& options)
 {
     const ConstRecord record(reinterpret_cast<const unsigned char*>(data.data()),
                              std::size_t(data.size()));
@@ -274,40 +275,31 @@ std::optional<QString> DecodeBookOptions(QByteArrayView data, TBookOptions& opti
     return std::nullopt;
 }
 
-std::optional<QString> ReadBookOptionsFile(const QString& fileName, TBookOptions& options)
+std::optional<Error> ReadBookOptionsFile(const QString& fileName, TBookOptions& options)
 {
     ResetBookOptions(options);
     const QString what = QStringLiteral("Impossible de lire le fichier d'options");
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return FileError(what, fileName, file.errorString());
+        return FileError(ErrorCode::CannotOpen, what, fileName, file.errorString());
     const QByteArray data = file.read(qint64(kBookOptionsSize));
     if (file.error() != QFileDevice::NoError)
-        return FileError(what, fileName, file.errorString());
-    if (auto problem = DecodeBookOptions(data, options))
-        return *problem + QStringLiteral("\n(") + QDir::toNativeSeparators(fileName) + QLatin1Char(')');
+        return FileError(ErrorCode::ReadFailed, what, fileName, file.errorString());
+    if (auto problem = DecodeBookOptions(data, options)) {
+        problem->message += QStringLiteral("\n(") + QDir::toNativeSeparators(fileName) + QLatin1Char(')');
+        return problem;
+    }
     return std::nullopt;
 }
 
-std::optional<QString> WriteBookOptionsFile(const QString& fileName, const TBookOptions& options,
-                                            QDate today)
+std::optional<Error> WriteBookOptionsFile(const QString& fileName, const TBookOptions& options,
+                                          QDate today, FileSystemOps* ops)
 {
     TBookOptions copy = options;
     copy.LastSavedDate = DayCountFromDate(today);
-    const QByteArray bytes = EncodeBookOptions(copy);
-
-    // The new file replaces the old one only once it is complete on disk.
-    const QString what = QStringLiteral("Impossible d'écrire le fichier d'options");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return FileError(what, fileName, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return FileError(what, fileName, reason);
-    }
-    if (!file.commit())
-        return FileError(what, fileName, file.errorString());
+    if (auto error = SaveFileSafely(fileName, EncodeBookOptions(copy), ops))
+        return FileError(ErrorCode::WriteFailed, QStringLiteral("Impossible d'écrire le fichier d'options"),
+                         fileName, error->message);
     return std::nullopt;
 }
 

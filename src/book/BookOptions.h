@@ -2,6 +2,7 @@
 
 #include "book/BookVersion.h"
 #include "book/EntryRecord.h"
+#include "book/Error.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,6 +17,8 @@
 #include <string_view>
 
 namespace cardix {
+
+struct FileSystemOps;
 
 // The options of one phone book, kept in the ".cxi" file beside it. Texts are Windows-1252 bytes;
 // the dates are day counts from 1899-12-30, as the file stores them.
@@ -98,14 +101,15 @@ QByteArray EncodeBookOptions(const TBookOptions& options);
 // Reads an options record of any version onto `options` (reset them first): each field stored
 // whole in `data` is taken, the others keep their value. The message tells of data shorter than
 // its record.
-std::optional<QString> DecodeBookOptions(QByteArrayView data, TBookOptions& options);
+std::optional<Error> DecodeBookOptions(QByteArrayView data, TBookOptions& options);
 
 // Resets `options`, then reads the file; the error is a French sentence with the system's reason.
-std::optional<QString> ReadBookOptionsFile(const QString& fileName, TBookOptions& options);
-// Writes a copy of `options` whose last-saved date is `today`. A failed write leaves the file
-// that was there.
-std::optional<QString> WriteBookOptionsFile(const QString& fileName, const TBookOptions& options,
-                                            QDate today = QDate::currentDate());
+std::optional<Error> ReadBookOptionsFile(const QString& fileName, TBookOptions& options);
+// Writes a copy of `options` whose last-saved date is `today`. The file is replaced only by a
+// complete new one: a failed write leaves the file that was there. `ops` null: the real calls.
+std::optional<Error> WriteBookOptionsFile(const QString& fileName, const TBookOptions& options,
+                                          QDate today = QDate::currentDate(),
+                                          FileSystemOps* ops = nullptr);
 
 // The options file beside a phone book.
 QString OptionsFileName(const QString& bookFileName);

@@ -14,8 +14,7 @@ bool ReadRecord(QIODevice& device, std::vector<unsigned char>& record, ReadConte
 {
     const qint64 got = device.read(reinterpret_cast<char*>(record.data()), qint64(record.size()));
     if (got < 0) {
-        context.host.ShowMessage(msg::ReadError + QStringLiteral(" (") + device.errorString()
-                                 + QLatin1Char(')'));
+        ReportReadError(device, context);
         return false;
     }
     return got == qint64(record.size());
@@ -38,7 +37,7 @@ void CheckDosBirthday(TEntryRecord& entry, PhoneBook& book, ReadContext& context
 void ReadLayout(const EarlierLayout& layout, QIODevice& device, PhoneBook& book,
                 ReadContext& context)
 {
-    const qint64 records = device.size() / qint64(layout.recordSize);
+    ProgressMeter progress(context.host, device.size() / qint64(layout.recordSize));
     std::vector<unsigned char> record(layout.recordSize, 0);
     if (!ReadRecord(device, record, context))
         return;
@@ -67,8 +66,7 @@ void ReadLayout(const EarlierLayout& layout, QIODevice& device, PhoneBook& book,
         else
             ConvertBirthday(*entry, writer, book, context);
         book.AppendEntry(std::move(entry));
-        if (records > 0)
-            context.host.ProgressSet(int(qint64(book.EntryCount()) * 100 / records));
+        progress.Set(book.EntryCount());
     }
 }
 

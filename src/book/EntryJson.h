@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/EntryRecord.h"
+#include "book/Error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,10 +19,12 @@ QByteArray EntriesToJson(std::span<const TEntryRecord* const> entries);
 // A JSON string with its quotes, escaped.
 QByteArray JsonString(const QString& text);
 
-// Entries read from a JSON array; each starts as `model` and takes the keys given. The error names
-// the entry and the field of a value that cannot be stored (a character that Windows-1252 cannot
-// hold, a key that is no field, a value of the wrong kind).
-std::variant<std::vector<TEntryRecord>, QString> EntriesFromJson(const QByteArray& json,
-                                                                 const TEntryRecord& model);
+// Entries read from a JSON array; each starts as `model` and takes the keys given. A value that
+// would not be stored as given is refused (BadInput), never changed: the error names the entry
+// (from 1) and the field (a character that Windows-1252 cannot hold, a zero inside a comment, a
+// key that is no field, Flags other than twelve booleans, Sex not a 32-bit whole number, a value
+// of the wrong kind).
+std::variant<std::vector<TEntryRecord>, Error> EntriesFromJson(const QByteArray& json,
+                                                               const TEntryRecord& model);
 
 }  // namespace cardix

@@ -11,9 +11,21 @@ OpenResult MergeTwoCardixBookFile(PhoneBook& book, const QString& first, const Q
     host.SetStatusNote(QString());
     book.SetSortOrder(settings.sortOrder);
 
-    OpenCardixBookFile(book, first, host, settings);
+    // A book that gave nothing stops the merge: the destination would hold the other book alone,
+    // under the protection of the one refused.
+    const auto stopped = [&book](OpenResult result) {
+        book.ClearEntries();
+        book.SetModified(false);
+        result.outcome = OpenOutcome::Closed;
+        return result;
+    };
+    OpenResult opened = OpenCardixBookFile(book, first, host, settings);
+    if (opened.outcome != OpenOutcome::Opened)
+        return stopped(std::move(opened));
     EntryStore joined = book.TakeEntries();
-    OpenCardixBookFile(book, second, host, settings);
+    opened = OpenCardixBookFile(book, second, host, settings);
+    if (opened.outcome != OpenOutcome::Opened)
+        return stopped(std::move(opened));
     EntryStore tail = book.TakeEntries();
     joined.reserve(joined.size() + tail.size());
     for (auto& entry : tail)
@@ -22,7 +34,13 @@ OpenResult MergeTwoCardixBookFile(PhoneBook& book, const QString& first, const Q
         book.AppendEntry(std::move(entry));
 
     book.SetBookFileName(destination);
-    SaveCardixBookFile(book, destination, host, settings);
+    if (auto error = SaveCardixBookFile(book, destination, host, settings)) {
+        OpenResult result;
+        result.outcome = OpenOutcome::Opened;
+        result.error = std::move(error);
+        book.SortEntries(book.SortOrder());
+        return result;
+    }
     return OpenCardixBookFile(book, destination, host, settings);
 }
 

@@ -24,13 +24,24 @@ inline std::string_view ReadShortText(ConstRecord rec, std::size_t offset, std::
     return {reinterpret_cast<const char*>(rec.data() + offset + 1), len};
 }
 
+// The bytes of a slot that lie inside the record: writers never write past its end either.
+inline MutableRecord SlotOf(MutableRecord rec, std::size_t offset, std::size_t size)
+{
+    if (offset >= rec.size())
+        return {};
+    return rec.subspan(offset, std::min(size, rec.size() - offset));
+}
+
 // Writes the length byte and the characters; the rest of the slot is left as it is.
 inline void WriteShortText(MutableRecord rec, std::size_t offset, std::size_t capacity,
                            std::string_view text)
 {
-    const std::size_t len = std::min({text.size(), capacity, std::size_t(255)});
-    rec[offset] = static_cast<unsigned char>(len);
-    std::memcpy(rec.data() + offset + 1, text.data(), len);
+    const MutableRecord slot = SlotOf(rec, offset, capacity + 1);
+    if (slot.empty())
+        return;
+    const std::size_t len = std::min({text.size(), slot.size() - 1, std::size_t(255)});
+    slot[0] = static_cast<unsigned char>(len);
+    std::copy_n(text.begin(), len, slot.subspan(1).begin());
 }
 
 // A zero-terminated text in a slot of capacity + 1 bytes; a text without its zero is cut at the
@@ -48,9 +59,12 @@ inline std::string_view ReadZeroText(ConstRecord rec, std::size_t offset, std::s
 inline void WriteZeroText(MutableRecord rec, std::size_t offset, std::size_t capacity,
                           std::string_view text)
 {
-    const std::size_t len = std::min(text.size(), capacity);
-    std::memcpy(rec.data() + offset, text.data(), len);
-    rec[offset + len] = 0;
+    const MutableRecord slot = SlotOf(rec, offset, capacity + 1);
+    if (slot.empty())
+        return;
+    const std::size_t len = std::min(text.size(), slot.size() - 1);
+    std::copy_n(text.begin(), len, slot.begin());
+    slot[len] = 0;
 }
 
 inline std::int32_t ReadInt32(ConstRecord rec, std::size_t offset)

@@ -109,7 +109,7 @@ std::string SortKey(int code, const TEntryRecord& e, const ShortDateFormat& date
     if (key.size() > kKeyLength)
         key.resize(kKeyLength);
     if (key.empty())
-        key = "*";
+        key.push_back('*');
     return key;
 }
 

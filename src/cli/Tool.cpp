@@ -19,7 +19,7 @@ namespace cardix::cli {
 namespace {
 
 const char* const kUsage =
-    "usage: cardix-tool COMMAND ARGUMENTS [OPTIONS]\n"
+    "usage: cardix-tool [OPTIONS] COMMAND ARGUMENTS [OPTIONS]\n"
     "commands:\n"
     "  info BOOK                 the file's version, entries, protection, date format, notes\n"
     "  dump BOOK [--sort CODE]   the entries as JSON, in file order or sorted by CODE (1-19)\n"
@@ -120,13 +120,15 @@ public:
 
     int Run(const QStringList& arguments)
     {
-        if (arguments.isEmpty())
-            return Usage(QString());
-        const QString command = arguments.first();
-        const auto parsed = Parse(arguments.mid(1));
+        // The common options may stand before the command too: the command is the first
+        // argument that is neither an option nor an option's value.
+        const auto parsed = Parse(arguments);
         if (const auto* failure = std::get_if<UsageFailure>(&parsed))
             return Usage(failure->text);
         m_options = std::get<ToolOptions>(parsed);
+        if (m_options.positional.isEmpty())
+            return Usage(arguments.isEmpty() ? QString() : QStringLiteral("commande manquante"));
+        const QString command = m_options.positional.takeFirst();
         const QMap<QString, std::pair<int, std::function<int()>>> commands = {
             {QStringLiteral("info"), {1, [this] { return Info(); }}},
             {QStringLiteral("dump"), {1, [this] { return Dump(); }}},
@@ -196,11 +198,15 @@ private:
     {
         ToolHost host(m_err, PasswordBytes());
         result = OpenCardixBookFile(book, fileName, host, Settings());
-        if (result.outcome == OpenOutcome::NewBook)
-            return DataError;  // the message was shown
-        if (result.passwordRefused)
-            return Fail(msg::PasswordRefused);
+        if (result.error)
+            return Refused(*result.error);
         return std::nullopt;
+    }
+
+    // A book that gave nothing: its message once, where opening did not show it already.
+    int Refused(const Error& error)
+    {
+        return OpeningShowed(error) ? int(DataError) : Fail(error.message);
     }
 
     int Info()
@@ -250,8 +256,8 @@ private:
                         + in.errorString() + QLatin1Char(')'));
         PhoneBook book(Context());
         const auto parsed = EntriesFromJson(in.readAll(), book.Options().DefaultEntry);
-        if (const auto* error = std::get_if<QString>(&parsed))
-            return Fail(*error);
+        if (const auto* error = std::get_if<Error>(&parsed))
+            return Fail(error->message);
         const auto& entries = std::get<std::vector<TEntryRecord>>(parsed);
         if (entries.empty())
             return Fail(msg::NoEntry);
@@ -268,15 +274,15 @@ private:
         OpenResult result;
         if (const auto failed = Open(book, m_options.positional.at(0), result))
             return *failed;
-        if (book.EntryCount() == 0)
-            return Fail(msg::NoEntry);
         return Write(book, m_options.positional.at(1));
     }
 
     int Write(PhoneBook& book, const QString& fileName)
     {
         ToolHost host(m_err);
-        return SaveCardixBookFile(book, fileName, host, Settings()) ? Success : DataError;
+        if (const auto error = SaveCardixBookFile(book, fileName, host, Settings()))
+            return Fail(error->message);
+        return Success;
     }
 
     int Merge()
@@ -285,8 +291,10 @@ private:
         ToolHost host(m_err, PasswordBytes());
         const OpenResult result = MergeTwoCardixBookFile(book, m_options.positional.at(0), m_options.positional.at(1),
                                                          m_options.positional.at(2), host, Settings());
+        if (result.error)
+            return Refused(*result.error);
         if (result.outcome != OpenOutcome::Opened)
-            return result.passwordRefused ? Fail(msg::PasswordRefused) : DataError;
+            return DataError;
         m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + "\n}\n");
         return Success;
     }
@@ -298,7 +306,7 @@ private:
             return Fail(QStringLiteral("Fichier d'options introuvable : ") + file);
         TBookOptions options;
         if (const auto error = ReadBookOptionsFile(file, options))
-            return Fail(*error);
+            return Fail(error->message);
         m_out.write(BookOptionsToJson(options));
         return Success;
     }

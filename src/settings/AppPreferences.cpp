@@ -2,6 +2,7 @@
 
 #include "book/Cp1252.h"
 #include "book/RecordBytes.h"
+#include "book/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -200,15 +200,15 @@ QJsonValue FieldToJson(const PrefFieldDef& def, const TAppPreferences& prefs)
         def.member);
 }
 
-PreferencesError ReadError(const QString& fileName, const QString& why)
+Error ReadError(ErrorCode code, const QString& fileName, const QString& why)
 {
-    return {QStringLiteral("Impossible de lire le fichier de préférences « %1 » :\n%2")
+    return {code, QStringLiteral("Impossible de lire le fichier de préférences « %1 » :\n%2")
                 .arg(QDir::toNativeSeparators(fileName), why)};
 }
 
 // The core of the reader; `fileName` only names the file in the message.
-std::optional<PreferencesError> ReadPreferences(QByteArrayView data, TAppPreferences& prefs,
-                                                const QString& fileName)
+std::optional<Error> ReadPreferences(QByteArrayView data, TAppPreferences& prefs,
+                                     const QString& fileName)
 {
     SetDefaults(prefs);
     const Layout& layout = LayoutOf(VersionText(data));
@@ -233,13 +233,26 @@ std::optional<PreferencesError> ReadPreferences(QByteArrayView data, TAppPrefere
                                    .arg(layout.size);
         const QString rest = QStringLiteral(". Les réglages manquants gardent leur valeur par défaut.");
         if (fileName.isEmpty())
-            return PreferencesError{QStringLiteral("Fichier de préférences incomplet : ") + counts
-                                    + rest};
-        return PreferencesError{QStringLiteral("Le fichier de préférences « %1 » est incomplet : ")
-                                    .arg(QDir::toNativeSeparators(fileName))
-                                + counts + rest};
+            return Error{ErrorCode::ReadFailed,
+                         QStringLiteral("Fichier de préférences incomplet : ") + counts + rest};
+        return Error{ErrorCode::ReadFailed,
+                     QStringLiteral("Le fichier de préférences « %1 » est incomplet : ")
+                             .arg(QDir::toNativeSeparators(fileName))
+                         + counts + rest};
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+namespace {
+
+// A path below the user's home folder, written out in full so that whatever uses it needs no
+// expansion; "~/" stays when the home folder cannot be written in Windows-1252.
+std::string HomePath(std::string_view below)
+{
+    const auto home = ToCp1252(QDir::homePath());
+    return (home ? *home : std::string("~")) + '/' + std::string(below);
 }
 
 }  // namespace
@@ -256,15 +269,15 @@ void SetDefaults(TAppPreferences& prefs)
     prefs.PagerDelay = 6;
     prefs.PagerPhone = "VOTRE-#TEL";
     prefs.DialPrefix = "0,";
-    prefs.WriteADocApp = "WordPad.Exe";
+    prefs.WriteADocApp = "libreoffice --writer";
     prefs.ShowSplash = true;
     prefs.LabelColour = 0;
     prefs.EditColour = 0xFF0000;
     prefs.DefaultView = 1;
     prefs.ebxPhoneDialerName = "Num\xE9" "roteur d'Appel";
-    prefs.ebxNetscapeAdrBook = "C:\\Netscape\\address.htm";
-    prefs.ebxNetscapeBookMark = "C:\\Netscape\\bookmark.htm";
-    prefs.ebxEudoraLocation = "C:\\Eudora\\";
+    prefs.ebxNetscapeAdrBook = HomePath("Netscape/address.htm");
+    prefs.ebxNetscapeBookMark = HomePath("Netscape/bookmark.htm");
+    prefs.ebxEudoraLocation = HomePath("Eudora/");
     prefs.ebxExportFolderName = "Mes adresses (CX97)";
     prefs.cbShowDialPrefixes = true;
     prefs.cbBDayReminder = true;
@@ -278,22 +291,21 @@ void SetDefaults(TAppPreferences& prefs)
     prefs.HeaderFont = {"Arial", FontItalic, 8, 0};
 }
 
-std::optional<PreferencesError> LoadPreferencesFromBytes(QByteArrayView data,
-                                                         TAppPreferences& prefs)
+std::optional<Error> LoadPreferencesFromBytes(QByteArrayView data, TAppPreferences& prefs)
 {
     return ReadPreferences(data, prefs, QString());
 }
 
-std::optional<PreferencesError> LoadPreferences(const QString& fileName, TAppPreferences& prefs)
+std::optional<Error> LoadPreferences(const QString& fileName, TAppPreferences& prefs)
 {
     SetDefaults(prefs);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return ReadError(fileName, file.errorString());
+        return ReadError(ErrorCode::CannotOpen, fileName, file.errorString());
     // No layout is longer than this; what follows its record is never looked at.
     const QByteArray data = file.read(qint64(kLongestRecord));
     if (file.error() != QFileDevice::NoError)
-        return ReadError(fileName, file.errorString());
+        return ReadError(ErrorCode::ReadFailed, fileName, file.errorString());
     return ReadPreferences(data, prefs, fileName);
 }
 
@@ -306,27 +318,16 @@ QByteArray EncodePreferences(const TAppPreferences& prefs)
     return bytes;
 }
 
-std::optional<PreferencesError> SavePreferences(const QString& fileName, TAppPreferences& prefs)
+std::optional<Error> SavePreferences(const QString& fileName, TAppPreferences& prefs)
 {
     prefs.VersionTag = kCurrentTag;
-    const QByteArray bytes = EncodePreferences(prefs);
-    const auto failure = [&](const QString& why) {
-        return PreferencesError{
-            QStringLiteral("Impossible d'enregistrer les préférences dans « %1 » :\n%2")
-                .arg(QDir::toNativeSeparators(fileName), why)};
-    };
-    // When the folder cannot be made, opening the file below says why.
+    // When the folder cannot be made, creating the file in it says why.
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return failure(why);
+    if (auto error = SaveFileSafely(fileName, EncodePreferences(prefs))) {
+        error->message = QStringLiteral("Impossible d'enregistrer les préférences dans « %1 » :\n%2")
+                             .arg(QDir::toNativeSeparators(fileName), error->message);
+        return error;
     }
-    if (!file.commit())
-        return failure(file.errorString());
     return std::nullopt;
 }
 

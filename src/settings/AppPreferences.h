@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/Error.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -209,28 +211,22 @@ constexpr bool PreferenceFieldsAreConsistent()
 }
 static_assert(PreferenceFieldsAreConsistent());
 
-// What went wrong with the preferences file, in the words shown to the user. What could be read
-// is in the record all the same; the rest keeps its defaults.
-struct PreferencesError final {
-    QString message;
-};
-
 void SetDefaults(TAppPreferences& prefs);
 
 inline bool ConvertAccents(const TAppPreferences& prefs) { return !prefs.NoConvAccent; }
 
 // Reads a preferences file of any version; starts from the defaults, so whatever the data does not
-// hold keeps its default. Never reads past the data.
-std::optional<PreferencesError> LoadPreferencesFromBytes(QByteArrayView data,
-                                                         TAppPreferences& prefs);
-std::optional<PreferencesError> LoadPreferences(const QString& fileName, TAppPreferences& prefs);
+// hold keeps its default. Never reads past the data. On an error, what could be read is in the
+// record all the same; the message is the one shown to the user.
+std::optional<Error> LoadPreferencesFromBytes(QByteArrayView data, TAppPreferences& prefs);
+std::optional<Error> LoadPreferences(const QString& fileName, TAppPreferences& prefs);
 
 // The 6456-byte record of the current version; filler bytes and the live-font slots are zeros.
 QByteArray EncodePreferences(const TAppPreferences& prefs);
 
 // Tags the record as the current version and replaces the file only once the new one is complete,
 // creating its folder when needed. A failed save leaves the old file as it was.
-std::optional<PreferencesError> SavePreferences(const QString& fileName, TAppPreferences& prefs);
+std::optional<Error> SavePreferences(const QString& fileName, TAppPreferences& prefs);
 
 // "Cardix 97.cfg" in $CARDIX_CONFIG_DIR when set, otherwise in the user's configuration folder.
 QString PreferencesFilePath();

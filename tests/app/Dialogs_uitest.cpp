@@ -1,8 +1,9 @@
 #include "app/CentredDialogs.h"
 #include "app/TAboutBox.h"
 #include "app/TProgressWindow.h"
-#include "app/TfrmPasswordCheck.h"
+#include "book/ui/TfrmPasswordCheck.h"
 #include "book/BookMessages.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -152,20 +153,17 @@ void AnswerNextBox(QMessageBox::StandardButton answer, std::function<void(QMessa
     });
 }
 
-TEST(DialogsMessageBox, HookAnswersWithoutShowingABox)
+TEST(DialogsMessageBox, InstalledPromptsAnswerWithoutShowingABox)
 {
-    QString seen;
-    SetMessageBoxHook([&seen](const QString& text, QMessageBox::StandardButtons) {
-        seen += text;
-        return QMessageBox::No;
-    });
     QWidget owner;
-    ShowCentMessage(&owner, QStringLiteral("Fin de la recherche"));
-    EXPECT_EQ(AskAt(&owner, QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No, 115, 60),
-              QMessageBox::No);
-    SetMessageBoxHook({});
-    EXPECT_EQ(seen, QStringLiteral("Fin de la recherche?"));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    {
+        test::ScriptedPrompts prompts;
+        prompts.answers = {QMessageBox::Ok, QMessageBox::No};
+        ShowCentMessage(&owner, QStringLiteral("Fin de la recherche"));
+        EXPECT_EQ(AskAt(&owner, QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No, 115, 60), QMessageBox::No);
+        EXPECT_EQ(prompts.shown.join(QString()), QStringLiteral("Fin de la recherche?"));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 TEST(DialogsMessageBox, CentMessageHasOnlyOkNoIconAndPlainLineBreaks)

@@ -1,5 +1,5 @@
-#include "app/TCalForm.h"
-#include "app/TDateEditBox.h"
+#include "book/ui/TCalForm.h"
+#include "book/ui/TDateEditBox.h"
 #include "app/TEntryViews.h"
 #include "book/BookOptions.h"
 #include "book/Cp1252.h"

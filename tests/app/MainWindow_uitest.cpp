@@ -1,9 +1,9 @@
-#include "app/CentredDialogs.h"
-#include "app/TCXDPrefForm.h"
+#include "book/ui/TCXDPrefForm.h"
 #include "app/TEntryViews.h"
-#include "app/TPrefForm.h"
+#include "settings/ui/TPrefForm.h"
 #include "app/TMainWindow.h"
 #include "book/Cp1252.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
 
 #include <QAction>
@@ -25,30 +25,9 @@ namespace {
 using test::Person;
 using test::W;
 
-// A main window whose file dialogs and message boxes are answered by the test.
+// A main window whose About box stays closed.
 class TestWindow final : public TMainWindow {
-public:
-    QString openAnswer;
-    QStringList openQueue;
-    QStringList openTitles;
-    QString saveAnswer;
-    QString proposedSaveName;
-    int saveDialogs = 0;
-
 protected:
-    QString AskOpenFileName(const QString& title) override
-    {
-        openTitles << title;
-        if (!openQueue.isEmpty())
-            return openQueue.takeFirst();
-        return openAnswer;
-    }
-    QString AskSaveFileName(const QString&, const QString& proposed) override
-    {
-        ++saveDialogs;
-        proposedSaveName = proposed;
-        return saveAnswer;
-    }
     void ShowAboutBox() override {}
 };
 
@@ -61,16 +40,7 @@ protected:
         SetDefaults(prefs);
         prefs.ShowSplash = false;
         ASSERT_FALSE(SavePreferences(PreferencesFilePath(), prefs));
-        SetMessageBoxHook([this](const QString& text, QMessageBox::StandardButtons) {
-            shown << text;
-            if (answers.empty())
-                return int(QMessageBox::Ok);
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
     }
-    void TearDown() override { SetMessageBoxHook({}); }
 
     QString Book(const char* name, const std::vector<TEntryRecord>& entries)
     {
@@ -79,7 +49,7 @@ protected:
             book.AppendEntry(std::make_unique<TEntryRecord>(e));
         test::RecordingHost host;
         const QString path = dir.filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(SaveCardixBookFile(book, path, host, BookSettings{}));
+        EXPECT_FALSE(SaveCardixBookFile(book, path, host, BookSettings{}));
         return path;
     }
 
@@ -94,8 +64,10 @@ protected:
     std::string Current(TMainWindow& w, EntryField f) { return std::string(w.Book().CurrentEntry()->Text(f)); }
 
     QTemporaryDir dir;
-    QStringList shown;
-    std::deque<int> answers;
+    // Every box and dialog of the window is answered here.
+    test::ScriptedPrompts prompts;
+    QStringList& shown = prompts.shown;
+    std::deque<int>& answers = prompts.answers;
 };
 
 TEST_F(MainWindowTest, TypingALastNameMovesTheEntryAndItsTab)
@@ -173,7 +145,7 @@ TEST_F(MainWindowTest, LetterTabsFollowTheSortAndTheAccents)
     const QString path = Book("a.cxd", {Person("Albert", ""), Person("alice", ""), Person("Émile", ""), Person("Bernard", "")});
     auto w = Open(path);
     EXPECT_EQ(w->TabCaptions(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("E")}));
-    w->LetterTabs()->tabBarClicked(2);
+    QTest::mouseClick(w->LetterTabs(), Qt::LeftButton, {}, w->LetterTabs()->tabRect(2).center());
     EXPECT_EQ(Current(*w, EntryField::LastName), W("Émile"));
     w->NextTabClick();  // on the rightmost tab: nothing
     EXPECT_EQ(Current(*w, EntryField::LastName), W("Émile"));
@@ -219,10 +191,10 @@ TEST_F(MainWindowTest, FileCommandsAndTheSaveQuestion)
     // "Oui" to the question, stops the command.
     w->CardixBookAddAnEntry();
     answers = {QMessageBox::Yes};
-    w->openAnswer = path;
+    prompts.openAnswer = path;
     w->FileOpen();
-    EXPECT_EQ(w->saveDialogs, 1);
-    EXPECT_EQ(w->proposedSaveName, QStringLiteral("SansNom"));
+    EXPECT_EQ(prompts.Titles(false).size(), 1);
+    EXPECT_EQ(prompts.fileRequests.back().startName, QStringLiteral("SansNom"));
     EXPECT_EQ(w->Book().EntryCount(), 2);
     EXPECT_TRUE(w->Book().Modified());
 
@@ -231,25 +203,25 @@ TEST_F(MainWindowTest, FileCommandsAndTheSaveQuestion)
     EXPECT_EQ(w->Book().EntryCount(), 2);
 
     answers = {QMessageBox::No};
-    w->openAnswer.clear();  // the open dialog cancelled after "Non": the book stays, modified
+    prompts.openAnswer.clear();  // the open dialog cancelled after "Non": the book stays, modified
     w->FileOpen();
     EXPECT_TRUE(w->Book().Modified());
 
     answers = {QMessageBox::Yes};
-    w->saveAnswer = dir.filePath(QStringLiteral("new.cxd"));
-    w->openAnswer = path;
+    prompts.saveAnswer = dir.filePath(QStringLiteral("new.cxd"));
+    prompts.openAnswer = path;
     w->FileOpen();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("new.cxd"))));
     EXPECT_EQ(w->Book().BookFileName(), path);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Cardix Pro 97  [a.cxd]"));
     EXPECT_EQ(Current(*w, EntryField::LastName), "Abel");
 
-    w->saveAnswer = dir.filePath(QStringLiteral("copy.cxd"));
+    prompts.saveAnswer = dir.filePath(QStringLiteral("copy.cxd"));
     w->FileSaveAs();
     EXPECT_EQ(w->Book().BookFileName(), dir.filePath(QStringLiteral("copy.cxd")));
-    const int dialogs = w->saveDialogs;
+    const int dialogs = prompts.Titles(false).size();
     w->FileSave();  // a named book saves without asking
-    EXPECT_EQ(w->saveDialogs, dialogs);
+    EXPECT_EQ(prompts.Titles(false).size(), dialogs);
 
     shown.clear();
     w->FileClose();  // nothing to save: no question
@@ -265,9 +237,9 @@ TEST_F(MainWindowTest, RecentFilesAndMerge)
     const QString b = Book("b.cxd", {Person("Morin", ""), Person("Bois", ""), Person("Côté", ""), Person("Adam", "")});
     auto w = std::make_unique<TestWindow>();
     w->Start({});
-    w->openAnswer = a;
+    prompts.openAnswer = a;
     w->FileOpen();
-    w->openAnswer = b;
+    prompts.openAnswer = b;
     w->FileOpen();
     QStringList captions;
     for (QAction* item : w->ReopenMenu()->actions()) {
@@ -283,10 +255,10 @@ TEST_F(MainWindowTest, RecentFilesAndMerge)
     EXPECT_TRUE(shown.isEmpty());
     QFile::rename(a + QStringLiteral(".gone"), a);
 
-    w->openQueue = {a, b};
-    w->saveAnswer = dir.filePath(QStringLiteral("c.cxd"));
+    prompts.openQueue = {a, b};
+    prompts.saveAnswer = dir.filePath(QStringLiteral("c.cxd"));
     w->FileMergeClick();
-    EXPECT_EQ(w->openTitles.mid(2), (QStringList{QStringLiteral("Choisissez le premier fichier pour la fusion..."),
+    EXPECT_EQ(prompts.Titles(true).mid(2), (QStringList{QStringLiteral("Choisissez le premier fichier pour la fusion..."),
                                                  QStringLiteral("Choisissez le deuxième fichier pour la fusion...")}));
     EXPECT_EQ(w->Book().EntryCount(), 7);
     EXPECT_EQ(w->Book().BookFileName(), dir.filePath(QStringLiteral("c.cxd")));
@@ -298,7 +270,7 @@ TEST_F(MainWindowTest, OptionsDialogsReachTheWindow)
 {
     auto w = Open(Book("a.cxd", {Person("Abel", ""), Person("Roy", "")}));
     TCXDPrefForm* options = w->BookOptionsDialog();
-    options->RecordToDialog(w->Book().Options(), w->Book());
+    options->RecordToDialog(w->Book().Options(), BookFacts::Of(w->Book()));
     options->findChild<QLineEdit*>(QStringLiteral("Flag7Name"))->setText(QStringLiteral("Client"));
     options->findChild<QLineEdit*>(QStringLiteral("DefCountry"))->setText(QStringLiteral("Canada"));
     options->findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
@@ -306,6 +278,15 @@ TEST_F(MainWindowTest, OptionsDialogsReachTheWindow)
     EXPECT_EQ(seventh->text(), QStringLiteral("Client"));
     EXPECT_TRUE(seventh->isEnabled());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a.cxi"))));
+
+    // A confirmed password comes back from the dialog: the window protects the book and marks it.
+    options->findChild<QCheckBox*>(QStringLiteral("cbIsPasswordProtected"))->click();
+    options->findChild<QLineEdit*>(QStringLiteral("ebxPassword"))->setText(QStringLiteral("Secret"));
+    options->findChild<QLineEdit*>(QStringLiteral("ebxVerifyPassword"))->setText(QStringLiteral("secret"));
+    options->findChild<QPushButton*>(QStringLiteral("btnConfirmPassword"))->click();
+    EXPECT_TRUE(w->Book().IsPasswordProtected());
+    EXPECT_EQ(w->Book().Password(), "Secret");
+    EXPECT_TRUE(w->Book().Modified());
 
     w->CardixBookAddAnEntry();  // a new entry takes the default country; the others keep theirs
     EXPECT_EQ(Current(*w, EntryField::Country), "Canada");
@@ -353,6 +334,56 @@ TEST_F(MainWindowTest, StartUpMessages)
     b->CardixBookDeleteThisEntry();
     EXPECT_EQ(shown.last(), QStringLiteral("Impossible d'effacer la dernière entrée de CardixBook"));
     EXPECT_EQ(b->Book().EntryCount(), 1);
+}
+
+// Thirty year tabs do not fit the window: they keep their width and the row scrolls; the tab
+// clicked is the tab selected, and the current entry's tab is always in view.
+TEST_F(MainWindowTest, ThirtyTabsScrollInsteadOfShrinking)
+{
+    std::vector<TEntryRecord> people;
+    for (int year = 1950; year < 1979; ++year) {
+        TEntryRecord e = Person("Nom", "");
+        e.SetText(EntryField::Birthday, QStringLiteral("01/02/%1").arg(year).toStdString());
+        people.push_back(e);
+    }
+    people.push_back(Person("Sans", "date"));
+    auto w = Open(Book("years.cxd", people));
+    w->ToolsSortBy(SortByBirthday);
+    QCoreApplication::processEvents();  // the window lays itself out, as between two user actions
+    QTabBar* tabs = w->LetterTabs();
+    const auto inView = [tabs](int i) {
+        return tabs->tabRect(i).left() >= 0 && tabs->tabRect(i).right() < tabs->width();
+    };
+    ASSERT_EQ(tabs->count(), 30);
+    EXPECT_EQ(w->TabCaptions().first(), QStringLiteral("Aucun"));
+
+    const QFontMetrics metrics(tabs->font());
+    const int width = tabs->tabRect(0).width();
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_EQ(tabs->tabRect(i).width(), width) << i;
+        EXPECT_GE(width, metrics.horizontalAdvance(tabs->tabText(i))) << i;
+    }
+    EXPECT_GT(width * tabs->count(), tabs->width());  // more than fits: the row scrolls
+
+    w->LastEntryClick();
+    EXPECT_EQ(tabs->currentIndex(), 29);
+    EXPECT_TRUE(inView(29));
+
+    // Click the tab drawn nearest the middle of the row: that tab, and its year, are selected.
+    int clicked = -1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabRect(i).contains(QPoint(tabs->width() / 2, tabs->height() / 2)))
+            clicked = i;
+    }
+    ASSERT_GE(clicked, 1);
+    const QString year = tabs->tabText(clicked);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(clicked).center());
+    EXPECT_EQ(tabs->currentIndex(), clicked);
+    EXPECT_TRUE(QString::fromStdString(Current(*w, EntryField::Birthday)).contains(year));
+
+    w->FirstEntryClick();
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_TRUE(inView(0));
 }
 
 }  // namespace

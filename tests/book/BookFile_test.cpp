@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cardix {
 namespace {
@@ -68,7 +72,8 @@ protected:
         if (password)
             book.SetPassword(true, *password);
         RecordingHost host;
-        EXPECT_TRUE(SaveCardixBookFile(book, Path(name), host, settings));
+        const auto error = SaveCardixBookFile(book, Path(name), host, settings);
+        EXPECT_FALSE(error.has_value()) << (error ? error->message.toStdString() : std::string());
         return Path(name);
     }
 
@@ -145,6 +150,9 @@ TEST_F(BookFileTest, ProtectedBooksOpenOnlyWithTheirPassword)
     const OpenResult refused = Open(book, first, wrong);
     EXPECT_EQ(refused.outcome, OpenOutcome::Closed);
     EXPECT_TRUE(refused.passwordRefused);
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_EQ(refused.error->code, ErrorCode::PasswordRefused);
+    EXPECT_TRUE(wrong.messages.isEmpty());
     EXPECT_EQ(book.EntryCount(), 0);
     EXPECT_EQ(wrong.askedFor, std::string("Abc"));
 }
@@ -192,13 +200,13 @@ TEST_F(BookFileTest, HostileFiles)
         OpenOutcome outcome;
         QString message;
         int entries;
+        std::optional<ErrorCode> error;
     } cases[] = {
-        {"five bytes", good.left(5), OpenOutcome::NewBook, msg::CannotOpen, 1},
-        {"header only", good.left(R), OpenOutcome::Closed, QString(), 0},
-        {"later version", later, OpenOutcome::NewBook, msg::LaterVersion, 1},
-        {"trailing piece", good + QByteArray(R - 1, 'z'), OpenOutcome::Opened, QString(), 2},
-        {"length byte 255", longLength, OpenOutcome::Opened, QString(), 2},
-        {"comment without zero", openComment, OpenOutcome::Opened, QString(), 2},
+        {"five bytes", good.left(5), OpenOutcome::NewBook, msg::CannotOpen, 1, ErrorCode::CannotOpen},
+        {"later version", later, OpenOutcome::NewBook, msg::LaterVersion, 1, ErrorCode::LaterVersion},
+        {"trailing piece", good + QByteArray(R - 1, 'z'), OpenOutcome::Opened, QString(), 2, {}},
+        {"length byte 255", longLength, OpenOutcome::Opened, QString(), 2, {}},
+        {"comment without zero", openComment, OpenOutcome::Opened, QString(), 2, {}},
     };
     for (const auto& c : cases) {
         const QString path = Path(c.name);
@@ -209,6 +217,7 @@ TEST_F(BookFileTest, HostileFiles)
         EXPECT_EQ(result.outcome, c.outcome) << c.name;
         EXPECT_EQ(host.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.name;
         EXPECT_EQ(book.EntryCount(), c.entries) << c.name;
+        EXPECT_EQ(result.error ? std::optional(result.error->code) : std::nullopt, c.error) << c.name;
         if (c.outcome == OpenOutcome::NewBook) {
             EXPECT_EQ(book.BookFileName(), QStringLiteral("SansNom")) << c.name;
         }
@@ -247,6 +256,77 @@ TEST_F(BookFileTest, BackupKeepsThePreviousFile)
     EXPECT_FALSE(QFileInfo::exists(Path("book.bak")));
 }
 
+TEST_F(BookFileTest, WhatIsNotABookIsRefused)
+{
+    const QByteArray good = ReadAll(Save({Person("Roy", "Luc")}, "good.cxd"));
+    const QByteArray locked = ReadAll(Save({Person("Roy", "Luc")}, "locked.cxd", "dd/MM/yyyy", "abc"));
+    const qsizetype R = qsizetype(kEntryRecordSize);
+    const QString fifo = Path("tube.cxd");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    struct Case {
+        const char* name;
+        QString path;
+        QByteArray bytes;  // written to the path when not empty
+        OpenOutcome outcome;
+        ErrorCode error;
+    } cases[] = {
+        // Never opened: a device without end, a FIFO without writer, a folder.
+        {"device", QStringLiteral("/dev/zero"), {}, OpenOutcome::NewBook, ErrorCode::CannotOpen},
+        {"fifo", fifo, {}, OpenOutcome::NewBook, ErrorCode::CannotOpen},
+        {"folder", dir.path(), {}, OpenOutcome::NewBook, ErrorCode::CannotOpen},
+        {"header only", Path("header.cxd"), good.left(R), OpenOutcome::Closed, ErrorCode::NoEntries},
+        {"header cut at the probe", Path("probe.cxd"), good.left(782), OpenOutcome::Closed, ErrorCode::NoEntries},
+        {"header one byte short", Path("short.cxd"), good.left(R - 1), OpenOutcome::Closed, ErrorCode::NoEntries},
+        {"entry one byte short", Path("entry.cxd"), good.left(2 * R - 1), OpenOutcome::Closed, ErrorCode::NoEntries},
+        {"protected header only", Path("lockedheader.cxd"), locked.left(R), OpenOutcome::Closed, ErrorCode::NoEntries},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.isEmpty())
+            WriteAll(c.path, c.bytes);
+        PhoneBook book(Context());
+        RecordingHost host{std::string("abc")};
+        const OpenResult result = Open(book, c.path, host);
+        EXPECT_EQ(result.outcome, c.outcome);
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->code, c.error);
+        // Opening shows "Impossible d'ouvrir ce fichier"; a book without entries shows no box.
+        EXPECT_EQ(host.messages, c.error == ErrorCode::CannotOpen ? QStringList{msg::CannotOpen} : QStringList());
+        EXPECT_EQ(OpeningShowed(*result.error), c.error == ErrorCode::CannotOpen);
+    }
+}
+
+// Counts the calls to the progress window.
+class ProgressHost final : public BookHost {
+public:
+    void ShowMessage(const QString&) override {}
+    bool AskPassword(const std::string&) override { return false; }
+    void ProgressSet(int percent) override { percents.push_back(percent); }
+    std::vector<int> percents;
+};
+
+TEST_F(BookFileTest, TheProgressWindowIsToldOnlyOfChanges)
+{
+    std::vector<TEntryRecord> entries;
+    for (int i = 0; i < 350; ++i)
+        entries.push_back(Person("Roy", std::to_string(i).c_str()));
+    PhoneBook book(Context());
+    for (const auto& e : entries)
+        book.AppendEntry(std::make_unique<TEntryRecord>(e));
+    ProgressHost saving;
+    ASSERT_FALSE(SaveCardixBookFile(book, Path("many.cxd"), saving, settings));
+    ProgressHost opening;
+    ASSERT_EQ(OpenCardixBookFile(book, Path("many.cxd"), opening, settings).outcome, OpenOutcome::Opened);
+    for (const auto* host : {&saving, &opening}) {
+        EXPECT_LE(host->percents.size(), 101u);
+        EXPECT_TRUE(std::is_sorted(host->percents.begin(), host->percents.end()));
+        EXPECT_EQ(std::adjacent_find(host->percents.begin(), host->percents.end()), host->percents.end());
+    }
+    EXPECT_EQ(saving.percents.back(), 100);
+    EXPECT_EQ(opening.percents.back(), 99);  // 350 entries of 351 records
+}
+
 // A device that accepts a number of bytes and then refuses to write.
 class FailingDevice final : public QIODevice {
 public:
@@ -268,40 +348,24 @@ private:
     qint64 m_room;
 };
 
-TEST_F(BookFileTest, FailedSavesReportAndKeepTheFile)
+TEST_F(BookFileTest, FailedSavesReturnTheirReasonAndShowNothing)
 {
     PhoneBook book(Context());
     for (int i = 0; i < 100; ++i)
         book.AppendEntry(std::make_unique<TEntryRecord>(Person("Roy", "Luc")));
     RecordingHost host;
     FailingDevice device(qint64(kEntryRecordSize) * 70);
-    EXPECT_EQ(WriteCardixBook(book, device, host), std::optional<QString>(QStringLiteral("Plus d'espace disque")));
+    const auto refused = WriteCardixBook(book, device, host);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->message, QStringLiteral("Plus d'espace disque"));
 
-    const QString path = Save({Person("Gardé", "")}, "kept.cxd");
-    const QByteArray before = ReadAll(path);
-    // The disk fills up in the middle of the new file: a file size limit does it even for root.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = rlim_t(kEntryRecordSize * 40);
-    setrlimit(RLIMIT_FSIZE, &small);
-    book.SetModified(true);
-    const bool saved = SaveCardixBookFile(book, path, host, settings);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(host.messages.last().startsWith(msg::CannotSave));
-    EXPECT_TRUE(host.messages.last().endsWith(QLatin1Char(')')));
+    const auto error = SaveCardixBookFile(book, Path("no/such/folder/x.cxd"), host, settings);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, ErrorCode::WriteFailed);
+    EXPECT_EQ(error->message, msg::CannotSave + QString::fromLocal8Bit(std::strerror(ENOENT)) + QLatin1Char(')'));
+    EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_TRUE(book.Modified());
-    EXPECT_EQ(ReadAll(path), before);
-    EXPECT_FALSE(QFileInfo::exists(Path("kept.bak")));
-    // No temporary file left; the options file goes out even when the book could not.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("kept.cxd"), QStringLiteral("kept.cxi")}));
-
-    host.messages.clear();
-    EXPECT_FALSE(SaveCardixBookFile(book, Path("no/such/folder/x.cxd"), host, settings));
-    EXPECT_TRUE(host.messages.value(0).startsWith(msg::CannotSave));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST(BookVersions, DispatchOnTheLeadingText)

@@ -218,7 +218,7 @@ TEST(BookOptions, ShortDataKeepsDefaultsForWhatIsMissing)
         TBookOptions o = Defaults();
         const auto message = DecodeBookOptions(full.first(c.size), o);
         ASSERT_TRUE(message.has_value());
-        EXPECT_TRUE(message->startsWith(QStringLiteral("Fichier d'options incomplet")));
+        EXPECT_TRUE(message->message.startsWith(QStringLiteral("Fichier d'options incomplet")));
         EXPECT_EQ(o.DefaultEntry, c.entry ? filled.DefaultEntry : defaults.DefaultEntry);
         EXPECT_EQ(o.BookletTitle, c.title ? filled.BookletTitle : defaults.BookletTitle);
         EXPECT_EQ(o.FlagNames[0], c.firstFlag ? filled.FlagNames[0] : defaults.FlagNames[0]);
@@ -290,7 +290,7 @@ TEST(BookOptionsFile, WriteStampsTodayAndReadGivesItBack)
     ASSERT_TRUE(file.resize(16000));
     const auto message = ReadBookOptionsFile(name, read);
     ASSERT_TRUE(message.has_value());
-    EXPECT_TRUE(message->contains(QStringLiteral("incomplet")));
+    EXPECT_TRUE(message->message.contains(QStringLiteral("incomplet")));
     EXPECT_EQ(read.BookletTitle, source.BookletTitle);
     EXPECT_EQ(read.PersonalReturnAddress[0], "Votre adresse ligne 1 de 8");
 }
@@ -301,14 +301,15 @@ TEST(BookOptionsFile, MissingFolderIsReported)
     const QString name = dir.filePath(QStringLiteral("absent/Carnet.cxi"));
     const auto written = WriteBookOptionsFile(name, Defaults());
     ASSERT_TRUE(written.has_value());
-    EXPECT_TRUE(written->startsWith(QStringLiteral("Impossible d'écrire le fichier d'options")));
-    EXPECT_TRUE(written->contains(name));
+    EXPECT_EQ(written->code, ErrorCode::WriteFailed);
+    EXPECT_TRUE(written->message.startsWith(QStringLiteral("Impossible d'écrire le fichier d'options")));
+    EXPECT_TRUE(written->message.contains(name));
     EXPECT_FALSE(QFile::exists(name));
 
     TBookOptions read = Filled();
     const auto error = ReadBookOptionsFile(name, read);
     ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->startsWith(QStringLiteral("Impossible de lire le fichier d'options")));
+    EXPECT_TRUE(error->message.startsWith(QStringLiteral("Impossible de lire le fichier d'options")));
     EXPECT_EQ(read.BookletTitle, "Varlo Cardix Pro 97");  // reset before reading
 }
 

@@ -400,9 +400,21 @@ TEST(EarlierVersions, AHeaderWithoutEntriesOpensNoBook)
         Reading r;
         Open(r, bytes);
         EXPECT_EQ(r.result.outcome, OpenOutcome::Closed);
+        ASSERT_TRUE(r.result.error.has_value());
+        EXPECT_EQ(r.result.error->code, ErrorCode::NoEntries);
         EXPECT_EQ(r.book.EntryCount(), 0);
         EXPECT_TRUE(r.host.messages.isEmpty());
     }
+}
+
+TEST(EarlierVersions, TheProgressWindowIsToldOnlyOfChanges)
+{
+    const std::vector<Bytes> records(300, Record(BookVersion::V200, {{EntryField::LastName, "Un"}}));
+    Reading r;
+    Open(r, Book(BookVersion::V200, "/dd/MM/yyyy", records));
+    ASSERT_EQ(r.book.EntryCount(), 300);
+    EXPECT_EQ(r.host.progress.size(), 100u);  // 0 to 99: 300 entries of 301 records
+    EXPECT_EQ(r.host.progress.back(), 99);
 }
 
 // A device whose reads fail from a given position on.
@@ -440,6 +452,17 @@ TEST(EarlierVersions, AReadErrorEndsTheReadingWithTheEntriesReadBefore)
     EXPECT_EQ(r.Entry(0).Text(EntryField::LastName), "Un");
     ASSERT_EQ(r.host.messages.size(), 1);
     EXPECT_TRUE(r.host.messages.front().startsWith(msg::ReadError));
+    EXPECT_EQ(r.result.outcome, OpenOutcome::Opened);
+
+    // A read refused before any entry: the reading's error is the read error, shown once.
+    FailingBuffer early(bytes, 782);
+    ASSERT_TRUE(early.open(QIODevice::ReadOnly));
+    Reading none;
+    none.result = OpenCardixBook(none.book, early, QStringLiteral("carnet.cxd"), none.host, BookSettings{});
+    EXPECT_EQ(none.result.outcome, OpenOutcome::Closed);
+    ASSERT_TRUE(none.result.error.has_value());
+    EXPECT_EQ(none.result.error->code, ErrorCode::ReadFailed);
+    EXPECT_EQ(none.host.messages, QStringList{none.result.error->message});
 }
 
 }  // namespace

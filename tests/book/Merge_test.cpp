@@ -1,6 +1,8 @@
+#include "book/BookMessages.h"
 #include "book/Merge.h"
 #include "support/TestHost.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,7 +27,7 @@ protected:
         book.Options().FlagNames[6] = flag7;
         RecordingHost host;
         const QString path = dir.filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(SaveCardixBookFile(book, path, host, BookSettings{}));
+        EXPECT_FALSE(SaveCardixBookFile(book, path, host, BookSettings{}));
         return path;
     }
 
@@ -60,12 +62,6 @@ TEST_F(MergeTest, ProtectionOfTheSecondBookAndBothPasswordsAsked)
     const QString first = Book("a.cxd", {"Abel"}, std::string("un"));
     const QString second = Book("b.cxd", {"Bois"}, std::string("deux"));
     PhoneBook book(Context());
-
-    // Only the first password: the second book stays closed, the merge goes on with the first.
-    RecordingHost onlyFirst{std::string("UN")};
-    MergeTwoCardixBookFile(book, first, second, dir.filePath(QStringLiteral("c.cxd")), onlyFirst, BookSettings{});
-    EXPECT_EQ(onlyFirst.askedFor, std::string("deux"));  // the destination carries the second's password
-
     class TwoPasswords final : public BookHost {
     public:
         void ShowMessage(const QString&) override {}
@@ -94,15 +90,62 @@ TEST_F(MergeTest, DestinationMayBeOneOfTheSources)
     EXPECT_EQ(FileOrder(book), (std::vector<std::string>{"Abel", "Roy", "Bois"}));
 }
 
-TEST_F(MergeTest, AnUnreadableBookGivesTheNewBookEntry)
+TEST_F(MergeTest, ABookThatGivesNothingStopsTheMerge)
 {
-    const QString second = Book("b.cxd", {"Bois", "Roy"});
+    const QString readable = Book("b.cxd", {"Bois", "Roy"});
+    const QString locked = Book("p.cxd", {"Abel"}, std::string("secret"));
+    // A book of its header alone.
+    QFile full(readable);
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    QFile header(dir.filePath(QStringLiteral("vide.cxd")));
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+    header.write(full.read(qint64(kEntryRecordSize)));
+    header.close();
+    const QString missing = dir.filePath(QStringLiteral("absent.cxd"));
+
+    const struct {
+        const char* name;
+        QString first, second;
+        ErrorCode error;
+        QStringList shown;  // what opening showed; the merge adds nothing
+    } cases[] = {
+        {"unreadable first", missing, readable, ErrorCode::CannotOpen, {msg::CannotOpen}},
+        {"unreadable second", readable, missing, ErrorCode::CannotOpen, {msg::CannotOpen}},
+        {"password refused first", locked, readable, ErrorCode::PasswordRefused, {}},
+        {"password refused second", readable, locked, ErrorCode::PasswordRefused, {}},
+        {"no entries", header.fileName(), readable, ErrorCode::NoEntries, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString destination = dir.filePath(QStringLiteral("fusion.cxd"));
+        PhoneBook book(Context());
+        RecordingHost host;
+        const OpenResult result = MergeTwoCardixBookFile(book, c.first, c.second, destination, host, BookSettings{});
+        EXPECT_EQ(result.outcome, OpenOutcome::Closed);
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->code, c.error);
+        EXPECT_EQ(host.messages, c.shown);
+        EXPECT_EQ(book.EntryCount(), 0);
+        EXPECT_FALSE(QFile::exists(destination));
+        EXPECT_FALSE(QFile::exists(OptionsFileName(destination)));
+    }
+}
+
+TEST_F(MergeTest, AFailedSaveIsReturnedAndTheMergedBookKept)
+{
+    const QString first = Book("a.cxd", {"Abel"});
+    const QString second = Book("b.cxd", {"Bois"});
     PhoneBook book(Context());
     RecordingHost host;
-    MergeTwoCardixBookFile(book, dir.filePath(QStringLiteral("missing.cxd")), second,
-                           dir.filePath(QStringLiteral("c.cxd")), host, BookSettings{});
-    EXPECT_EQ(host.messages.value(0), QStringLiteral("Impossible d'ouvrir ce fichier"));
-    EXPECT_EQ(FileOrder(book), (std::vector<std::string>{"", "Bois", "Roy"}));
+    const OpenResult result = MergeTwoCardixBookFile(book, first, second, dir.filePath(QStringLiteral("absent/c.cxd")),
+                                                     host, BookSettings{});
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->code, ErrorCode::WriteFailed);
+    EXPECT_TRUE(result.error->message.startsWith(msg::CannotSave));
+    EXPECT_TRUE(host.messages.isEmpty());  // the caller shows it, once
+    EXPECT_EQ(result.outcome, OpenOutcome::Opened);
+    EXPECT_EQ(FileOrder(book), (std::vector<std::string>{"Abel", "Bois"}));
+    EXPECT_TRUE(book.Modified());
 }
 
 TEST_F(MergeTest, OptionsFileFollowsTheBook)

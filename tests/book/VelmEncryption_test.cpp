@@ -9,8 +9,7 @@ TEST(VelmEncryption, EveryCharacterFrom1To254ComesBack)
 {
     for (int seed : {0, 6, 200, 254, 255}) {
         for (int c = 1; c <= 254; ++c) {
-            const std::string one(1, char(c));
-            const std::string text = one + std::string(1, char(255 - c)) + one;
+            const std::string text{char(c), char(255 - c), char(c)};
             const std::string cipher = TVelmEncryption::Encipher(text, kPasswordKey, seed);
             ASSERT_EQ(cipher.size(), 2 + 2 * text.size());
             ASSERT_EQ(TVelmEncryption::Decipher(cipher, kPasswordKey), text) << "seed " << seed << " char " << c;

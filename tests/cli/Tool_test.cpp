@@ -37,13 +37,21 @@ protected:
         return f.fileName();
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // The header record of a book, without any entry.
+    QByteArray Header()
+    {
+        if (Invoke({QStringLiteral("load"), Write("one.json", R"([{"LastName": "Un"}])"), Path("one.cxd")}).status != Success)
+            return {};
+        QFile f(Path("one.cxd"));
+        return f.open(QIODevice::ReadOnly) ? f.read(9832) : QByteArray();
+    }
 
     QTemporaryDir dir;
 };
 
 const QByteArray kEntries = R"([
   {"LastName": "Émond", "FirstName": "Zoé", "Birthday": "25/12/1960", "Comment": "ligne 1\r\nligne 2",
-   "Flags": [true, false, true], "Sex": 2},
+   "Flags": [true, false, true, false, false, false, false, false, false, false, false, false], "Sex": 2},
   {"LastName": "Bélanger", "Town": "Montréal"},
   {"FirstName": "Œuvre", "EMail": "a@exemple.ca"}
 ])";
@@ -133,8 +141,44 @@ TEST_F(ToolTest, MergeOptionsAndPrefs)
     EXPECT_TRUE(QFile::exists(Path("b.bak")));
 }
 
+// Each set of common options gives the same result before the command as after its arguments.
+TEST_F(ToolTest, CommonOptionsBeforeOrAfterTheCommand)
+{
+    const QString json = Write("in.json", kEntries);
+    ASSERT_EQ(Invoke({QStringLiteral("--password"), QStringLiteral("Secret"), QStringLiteral("--date-format"),
+                      QStringLiteral("dd/MM/yyyy"), QStringLiteral("load"), json, Path("p.cxd")}).status, Success);
+    TAppPreferences prefs;
+    SetDefaults(prefs);
+    prefs.NoConvAccent = true;
+    ASSERT_FALSE(SavePreferences(Path("Cardix 97.cfg"), prefs));
+
+    const QString password = QStringLiteral("--password"), secret = QStringLiteral("Secret");
+    const QStringList optionSets[] = {
+        {password, secret, QStringLiteral("--date-format"), QStringLiteral("MM/dd/yyyy")},
+        {password, secret, QStringLiteral("--no-convert-accents"), QStringLiteral("--sort"), QStringLiteral("1")},
+        {password, secret, QStringLiteral("--prefs"), Path("Cardix 97.cfg"), QStringLiteral("--sort"), QStringLiteral("1")},
+    };
+    const QStringList command = {QStringLiteral("dump"), Path("p.cxd")};
+    for (const QStringList& options : optionSets) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
+        const ToolRun before = Invoke(options + command);
+        const ToolRun after = Invoke(command + options);
+        ASSERT_EQ(before.status, Success) << before.err.toStdString();  // the password was taken
+        EXPECT_EQ(before.out, after.out);
+    }
+    const ToolRun dated = Invoke(optionSets[0] + command);
+    EXPECT_EQ(QJsonDocument::fromJson(dated.out).array().at(0).toObject().value(QStringLiteral("Birthday")).toString(),
+              QStringLiteral("12/25/1960"));
+    const ToolRun split = Invoke({QStringLiteral("--date-format"), QStringLiteral("MM/dd/yyyy"), QStringLiteral("dump"),
+                                  Path("p.cxd"), password, secret});
+    EXPECT_EQ(split.out, dated.out);
+    EXPECT_EQ(Invoke({password, secret}).status, UsageError);  // options without a command
+}
+
 TEST_F(ToolTest, ErrorsAndTheirStatus)
 {
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", kEntries), Path("b.cxd")}).status, Success);
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", kEntries), Path("p.cxd"), QStringLiteral("--password"), QStringLiteral("abc")}).status, Success);
     struct Case {
         QStringList args;
         int status;
@@ -152,6 +196,13 @@ TEST_F(ToolTest, ErrorsAndTheirStatus)
         {{QStringLiteral("load"), Write("key.json", R"([{"Nom": "x"}])"), Path("o.cxd")}, DataError, QStringLiteral("champ Nom")},
         {{QStringLiteral("load"), Write("empty.json", "[]"), Path("o.cxd")}, DataError, QStringLiteral("Aucune entrée")},
         {{QStringLiteral("load"), Write("broken.json", "[{"), Path("o.cxd")}, DataError, QStringLiteral("JSON")},
+        {{QStringLiteral("info"), QStringLiteral("/dev/zero")}, DataError, QStringLiteral("Impossible d'ouvrir ce fichier")},
+        {{QStringLiteral("info"), dir.path()}, DataError, QStringLiteral("Impossible d'ouvrir ce fichier")},
+        {{QStringLiteral("dump"), Write("header.cxd", Header())}, DataError, QStringLiteral("Ce livret ne contient aucune entrée")},
+        {{QStringLiteral("merge"), Write("header2.cxd", Header()), Path("b.cxd"), Path("o.cxd")},
+         DataError, QStringLiteral("Ce livret ne contient aucune entrée")},
+        {{QStringLiteral("merge"), Path("b.cxd"), Path("p.cxd"), Path("o.cxd")}, DataError, QStringLiteral("Mot de passe absent ou incorrect")},
+        {{QStringLiteral("save"), Path("b.cxd"), Path("o.cxi")}, DataError, QStringLiteral("fichier d'options")},
     };
     for (const auto& c : cases) {
         const ToolRun run = Invoke(c.args);
@@ -159,6 +210,45 @@ TEST_F(ToolTest, ErrorsAndTheirStatus)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(Path("o.cxd")));  // nothing half-written
+    EXPECT_FALSE(QFile::exists(Path("o.cxi")));
+}
+
+// Every value that would not be stored as written is refused, naming the entry and the field.
+TEST_F(ToolTest, LoadRefusesWhatItWouldChange)
+{
+    const QByteArray twelve = "[true, true, true, true, true, true, true, true, true, true, true, true]";
+    const struct {
+        QByteArray entry;
+        const char* where;
+    } cases[] = {
+        {R"({"Comment": "avant\u0000après"})", "Entrée 2, champ Comment"},
+        {R"({"CieComment": "\u0000"})", "Entrée 2, champ CieComment"},
+        {R"({"Sex": 1.5})", "Entrée 2, champ Sex"},
+        {R"({"Sex": 2147483648})", "Entrée 2, champ Sex"},
+        {R"({"Sex": -2147483649})", "Entrée 2, champ Sex"},
+        {R"({"Sex": "1"})", "Entrée 2, champ Sex"},
+        {R"({"Flags": [true, false, true]})", "Entrée 2, champ Flags"},
+        {R"({"Flags": )" + twelve.chopped(1) + R"(, true]})", "Entrée 2, champ Flags"},
+        {R"({"Flags": )" + QByteArray(twelve).replace("true]", "1]") + "}", "Entrée 2, champ Flags"},
+        {R"({"Nom": "x"})", "Entrée 2, champ Nom"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        const QString json = Write("in.json", "[{\"LastName\": \"Roy\"}, " + c.entry + "]");
+        const ToolRun run = Invoke({QStringLiteral("load"), json, Path("o.cxd")});
+        EXPECT_EQ(run.status, DataError);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.where))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("o.cxd")));
+    }
+
+    // What is accepted comes back as written: every 32-bit Sex, a zero outside the comments.
+    const QString json = Write("ok.json", R"([{"Sex": -2147483648, "Title": "a\u0000b", "Flags": )" + twelve
+                                              + R"(}, {"Sex": 2147483647}])");
+    ASSERT_EQ(Invoke({QStringLiteral("load"), json, Path("ok.cxd")}).status, Success);
+    const QJsonArray entries = QJsonDocument::fromJson(Invoke({QStringLiteral("dump"), Path("ok.cxd")}).out).array();
+    EXPECT_EQ(entries.at(0).toObject().value(QStringLiteral("Sex")).toDouble(), -2147483648.0);
+    EXPECT_EQ(entries.at(0).toObject().value(QStringLiteral("Title")).toString(), QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    EXPECT_EQ(entries.at(1).toObject().value(QStringLiteral("Sex")).toDouble(), 2147483647.0);
 }
 
 }  // namespace

@@ -107,7 +107,11 @@ void ExpectSameRecord(const TAppPreferences& actual, const TAppPreferences& expe
 // Offsets and values written out by hand, independently of the layout table.
 TEST(AppPreferences, DefaultsSitAtTheirOffsets)
 {
+    // The home-relative defaults are made from the home folder when the defaults are set.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", "/home/marie");
     const TAppPreferences p = Defaults();
+    home.isNull() ? qunsetenv("HOME") : qputenv("HOME", home);
     EXPECT_TRUE(ConvertAccents(p));
     const QByteArray record = EncodePreferences(p);
     ASSERT_EQ(record.size(), 6456);
@@ -120,13 +124,13 @@ TEST(AppPreferences, DefaultsSitAtTheirOffsets)
         {2827, "\xFF\x01\xFF\x01\x0E"sv},  // print layout, sort, zoom
         {2852, "\x06\0\0\0\x0A" "VOTRE-#TEL"sv},
         {2907, "\0\x02" "0,"sv},
-        {2960, "\x0B" "WordPad.Exe"sv},
+        {2960, "\x14" "libreoffice --writer"sv},
         {3216, "\x01\0\0\0"sv},
         {3220, "\0\0\0\0\0\0\xFF\0\x01"sv},  // LabelColour, EditColour, DefaultView
         {3268, "\0\0\x12Num\xE9" "roteur d'Appel"sv},
-        {3322, "\x17" "C:\\Netscape\\address.htm"sv},
-        {3578, "\x18" "C:\\Netscape\\bookmark.htm"sv},
-        {3834, "\x0A" "C:\\Eudora\\"sv},
+        {3322, "\x20" "/home/marie/Netscape/address.htm"sv},
+        {3578, "\x21" "/home/marie/Netscape/bookmark.htm"sv},
+        {3834, "\x13" "/home/marie/Eudora/"sv},
         {4090, "\x13" "Mes adresses (CX97)"sv},
         {4191, "\0\x01\0"sv},
         {4603, "\x01\x01\0\0\0\x01\0"sv},  // birthday settings
@@ -203,6 +207,18 @@ TEST(AppPreferences, ReadsEveryLayoutAndSurvivesHostileFiles)
     }
 }
 
+// The Windows paths of files written on Windows are read as they stand, never replaced.
+TEST(AppPreferences, StoredWindowsPathsKeepTheirText)
+{
+    TAppPreferences stored = Defaults();
+    stored.WriteADocApp = "WordPad.Exe";
+    stored.ebxNetscapeAdrBook = "C:\\Netscape\\address.htm";
+    stored.ebxEudoraLocation = "C:\\Eudora\\";
+    TAppPreferences read;
+    ASSERT_FALSE(LoadPreferencesFromBytes(EncodePreferences(stored), read));
+    ExpectSameRecord(read, stored);
+}
+
 TEST(AppPreferences, OlderLayoutsKeepWhatTheyHeld)
 {
     TAppPreferences source = Distinct();
@@ -236,7 +252,7 @@ TEST(AppPreferences, JsonNamesTheFields)
     const QJsonObject o = QJsonDocument::fromJson(PreferencesToJson(p)).object();
     EXPECT_EQ(o.size(), qsizetype(kPreferenceFields.size()));
     EXPECT_EQ(o[QStringLiteral("ebxPhoneDialerName")].toString(), QStringLiteral("Numéroteur d'Appel"));
-    EXPECT_EQ(o[QStringLiteral("ebxEudoraLocation")].toString(), QStringLiteral("C:\\Eudora\\"));
+    EXPECT_EQ(o[QStringLiteral("ebxEudoraLocation")].toString(), QDir::homePath() + QStringLiteral("/Eudora/"));
     EXPECT_EQ(o[QStringLiteral("DefaultSort")].toInt(), 255);
     EXPECT_EQ(o[QStringLiteral("RecentFiles")].toArray().size(), 10);
     const QJsonArray choices = o[QStringLiteral("FindChoices")].toArray();
@@ -278,18 +294,14 @@ TEST(AppPreferences, FailedSaveReportsAndKeepsTheOldFile)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString plainFile = tmp.filePath(QStringLiteral("fichier"));
-    // The file system allows a 255-character name, but not the temporary file's name beside it,
-    // so the save fails only as it replaces the old file.
-    const QString longName = tmp.filePath(QString(255, QLatin1Char('a')));
-    for (const QString& path : {plainFile, longName}) {
-        QFile f(path);
+    {
+        QFile f(plainFile);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("ancien");
     }
     const QString cases[] = {
         tmp.path(),                                             // a folder
         plainFile + QStringLiteral("/dossier/Cardix 97.cfg"),  // its folder cannot be made
-        longName,
     };
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
@@ -299,12 +311,17 @@ TEST(AppPreferences, FailedSaveReportsAndKeepsTheOldFile)
         EXPECT_TRUE(error->message.startsWith(QStringLiteral("Impossible d'enregistrer les préférences")));
         EXPECT_TRUE(error->message.contains(QDir::toNativeSeparators(path)));
     }
-    for (const QString& path : {plainFile, longName}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), "ancien");
-    }
-    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
+    QFile f(plainFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "ancien");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("fichier")});
+
+    // A name as long as the file system allows still leaves room for the temporary file's.
+    const QString longName = tmp.filePath(QString(255, QLatin1Char('a')));
+    TAppPreferences prefs = Defaults();
+    ASSERT_FALSE(SavePreferences(longName, prefs));
+    EXPECT_EQ(QFileInfo(longName).size(), 6456);
 }
 
 }  // namespace

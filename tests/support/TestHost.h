@@ -24,6 +24,16 @@ public:
     void SetStatusNote(const QString& text) override { statusNotes << text; }
     void LogActivity(const QString& line) override { log << line; }
     void ProgressSet(int percent) override { lastProgress = percent; }
+    Answer AskSaveChanges() override
+    {
+        ++saveQuestions;
+        return saveChangesAnswer;
+    }
+    QString AskSaveFileName(const QString&, const QString& proposed) override
+    {
+        proposedNames << proposed;
+        return saveFileName;
+    }
 
     std::optional<std::string> typedPassword;
     std::optional<std::string> askedFor;
@@ -31,6 +41,10 @@ public:
     QStringList statusNotes;
     QStringList log;
     int lastProgress = -1;
+    Answer saveChangesAnswer = Answer::Cancel;
+    int saveQuestions = 0;
+    QString saveFileName;  // the save dialog's answer; empty is a cancelled dialog
+    QStringList proposedNames;
 };
 
 inline bool RecordingHost::AskPassword(const std::string& expected)

@@ -1,4 +1,4 @@
-#include "app/TfrmPasswordCheck.h"
+#include "book/ui/TfrmPasswordCheck.h"
 
 #include "app/CentredDialogs.h"
 #include "book/Cp1252.h"

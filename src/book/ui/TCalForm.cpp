@@ -1,4 +1,4 @@
-#include "app/TCalForm.h"
+#include "book/ui/TCalForm.h"
 
 #include "book/Cp1252.h"
 #include "book/DateFormat.h"

@@ -1,7 +1,8 @@
 #include "app/CentredDialogs.h"
-#include "app/TCXDPrefForm.h"
+#include "book/ui/TCXDPrefForm.h"
 #include "book/BookFile.h"
 #include "book/PhoneBook.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
 
 #include <QApplication>
@@ -29,14 +30,16 @@ class BookOptionsDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetMessageBoxHook([this](const QString& text, QMessageBox::StandardButtons) {
-            shown << text;
-            return int(QMessageBox::Ok);
-        });
         ResetBookOptions(options, QDate(2024, 3, 15));
-        form.RecordToDialog(options, book);
+        form.RecordToDialog(options, BookFacts::Of(book));
+        // The dialog hands the password back; the book takes it as the main window does.
+        QObject::connect(&form, &TCXDPrefForm::ProtectionChanged, [this](bool on, const std::string& password) {
+            ++protectionChanges;
+            book.SetPassword(on, password);
+            if (on)
+                book.SetModified(true);
+        });
     }
-    void TearDown() override { SetMessageBoxHook({}); }
 
     template <class T>
     T* Child(const char* name)
@@ -55,7 +58,9 @@ protected:
     PhoneBook book{test::Context()};
     TBookOptions options;
     TCXDPrefForm form{nullptr};
-    QStringList shown;
+    test::ScriptedPrompts prompts;
+    QStringList& shown = prompts.shown;
+    int protectionChanges = 0;
 };
 
 const QString kActivated = QStringLiteral(
@@ -153,7 +158,7 @@ TEST_F(BookOptionsDialog, DefaultEntryRoundTripsThroughItsBoxes)
     options.DefaultEntry.SetText(EntryField::CieComment, "CieComment\r\nsur deux lignes");
     options.DefaultEntry.SetSex(1);
     options.DefaultEntry.SetFlag(4, true);
-    form.RecordToDialog(options, book);
+    form.RecordToDialog(options, BookFacts::Of(book));
 
     const std::pair<const char*, EntryField> boxes[] = {
         {"DefLastName", EntryField::LastName},     {"DefPostalCode", EntryField::PostalCode},
@@ -231,12 +236,12 @@ TEST(BookOptionsDialogInformation, ShowsTheSavedBooksFolderNameAndSize)
         book.AppendEntry(std::make_unique<TEntryRecord>(test::Person(name, "Anne")));
     test::RecordingHost host;
     const QString path = dir.filePath(QStringLiteral("amis.cxd"));
-    ASSERT_TRUE(SaveCardixBookFile(book, path, host, BookSettings{}));
+    ASSERT_FALSE(SaveCardixBookFile(book, path, host, BookSettings{}));
     book.SetBookFileName(path);
     ResetBookOptions(book.Options(), QDate(2024, 3, 15));
 
     TCXDPrefForm form(nullptr);
-    form.RecordToDialog(book.Options(), book);
+    form.RecordToDialog(book.Options(), BookFacts::Of(book));
     const auto text = [&form](const char* name) { return form.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
     EXPECT_EQ(text("lblSize"), QStringLiteral("58992 octets  (5 entrées)"));
     EXPECT_EQ(text("lblFileName"), QStringLiteral("amis.cxd"));
@@ -244,7 +249,7 @@ TEST(BookOptionsDialogInformation, ShowsTheSavedBooksFolderNameAndSize)
     EXPECT_EQ(text("lblCreationDate"), QStringLiteral("vendredi, mars 15, 2024"));
 
     PhoneBook untitled(test::Context());
-    form.RecordToDialog(untitled.Options(), untitled);
+    form.RecordToDialog(untitled.Options(), BookFacts::Of(untitled));
     EXPECT_EQ(text("lblSize"), QStringLiteral("0 octets  (0 entrées)"));
     EXPECT_EQ(text("lblDirectory"), ShortenToFit(QCoreApplication::applicationDirPath(), 45));
 }
@@ -261,7 +266,7 @@ TEST_F(BookOptionsDialog, PasswordControlsFollowTheBook)
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
 
     book.SetPassword(true, "Secret");
-    form.RecordToDialog(options, book);
+    form.RecordToDialog(options, BookFacts::Of(book));
     EXPECT_TRUE(protect->isChecked());
     EXPECT_EQ(password->text(), QStringLiteral("Secret"));
     EXPECT_EQ(verify->text(), QStringLiteral("Secret"));
@@ -287,7 +292,7 @@ TEST_F(BookOptionsDialog, ConfirmingEqualPasswordsInAnyCaseProtectsTheBook)
 TEST_F(BookOptionsDialog, ConfirmingDifferentPasswordsEndsTheProtection)
 {
     book.SetPassword(true, "Ancien");
-    form.RecordToDialog(options, book);
+    form.RecordToDialog(options, BookFacts::Of(book));
     auto* password = Child<QLineEdit>("ebxPassword");
     auto* verify = Child<QLineEdit>("ebxVerifyPassword");
     password->setText(QStringLiteral("Secret"));
@@ -307,7 +312,7 @@ TEST_F(BookOptionsDialog, ConfirmingDifferentPasswordsEndsTheProtection)
 TEST_F(BookOptionsDialog, UncheckingEndsTheProtectionWithoutMarkingTheBookModified)
 {
     book.SetPassword(true, "Secret");
-    form.RecordToDialog(options, book);
+    form.RecordToDialog(options, BookFacts::Of(book));
     QSignalSpy notes(&form, &TCXDPrefForm::StatusNote);
     Child<QCheckBox>("cbIsPasswordProtected")->click();
 
@@ -315,6 +320,7 @@ TEST_F(BookOptionsDialog, UncheckingEndsTheProtectionWithoutMarkingTheBookModifi
     EXPECT_EQ(book.Password(), "");
     EXPECT_FALSE(book.Modified());
     EXPECT_FALSE(Child<QPushButton>("btnConfirmPassword")->isEnabled());
+    EXPECT_EQ(protectionChanges, 1);
     ASSERT_EQ(notes.count(), 1);
     EXPECT_EQ(notes.at(0).at(0).toString(), kPasswordNote);
     EXPECT_TRUE(shown.isEmpty());

@@ -1,4 +1,5 @@
-#include "app/TPrefForm.h"
+#include "settings/ui/TPrefForm.h"
+#include "support/ScriptedPrompts.h"
 
 #include "app/TEntryViews.h"
 #include "book/Cp1252.h"
@@ -32,22 +33,12 @@ class TestPrefForm final : public TPrefForm {
 public:
     TestPrefForm() : TPrefForm(nullptr) {}
 
-    std::optional<QString> fileAnswer;
-    std::vector<FileRequest> fileRequests;
-    std::optional<FontChoice> fontAnswer;
-    int fontQuestions = 0;
-
-protected:
-    std::optional<QString> AskFileName(const FileRequest& request) override
+    // The name every file dialog answers; none is a cancelled dialog.
+    void AnswerFiles(const std::optional<QString>& name)
     {
-        fileRequests.push_back(request);
-        return fileAnswer;
+        prompts.openAnswer = prompts.saveAnswer = name.value_or(QString());
     }
-    std::optional<FontChoice> AskFont(const FontChoice&) override
-    {
-        ++fontQuestions;
-        return fontAnswer;
-    }
+    test::ScriptedPrompts prompts;
 };
 
 template <typename W> W* Child(const QWidget& form, const char* name)
@@ -410,12 +401,12 @@ INSTANTIATE_TEST_SUITE_P(
             [](TestPrefForm& f) { Child<QPushButton>(f, "btnClearebxWWWBrowser")->click(); }},
         ChangeCase{"Parcourir",
                    [](TestPrefForm& f) {
-                       f.fileAnswer = QStringLiteral("/usr/bin/firefox");
+                       f.AnswerFiles(QStringLiteral("/usr/bin/firefox"));
                        Child<QPushButton>(f, "btnBrowseebxWWWBrowser")->click();
                    }},
         ChangeCase{"Font",
                    [](TestPrefForm& f) {
-                       f.fontAnswer = TPrefForm::FontChoice{
+                       f.prompts.fontAnswer = FontChoice{
                            QFont(QStringLiteral("DejaVu Sans"), 12), QColor(Qt::red)};
                        Child<QPushButton>(f, "btnFontDataFont")->click();
                    }}),
@@ -510,12 +501,12 @@ TEST_P(PreferencesDialogBrowse, PutsTheChosenPathInItsBox)
     prefs.DefFileOpen = "avant";
     TestPrefForm form;
     form.RecordToDialog(prefs);
-    form.fileAnswer = c.answer;
+    form.AnswerFiles(c.answer);
     Child<QPushButton>(form, (std::string("btnBrowse") + c.box).c_str())->click();
-    ASSERT_EQ(form.fileRequests.size(), 1u);
-    EXPECT_EQ(form.fileRequests[0].title, c.title);
-    EXPECT_EQ(form.fileRequests[0].filter, c.filter);
-    EXPECT_EQ(form.fileRequests[0].mustExist, c.mustExist);
+    ASSERT_EQ(form.prompts.fileRequests.size(), 1u);
+    EXPECT_EQ(form.prompts.fileRequests[0].title, c.title);
+    EXPECT_EQ(form.prompts.fileRequests[0].filter, c.filter);
+    EXPECT_EQ(form.prompts.fileRequests[0].mustExist, c.mustExist);
     EXPECT_EQ(Child<QLineEdit>(form, c.box)->text(), c.expected);
 }
 
@@ -541,16 +532,16 @@ TEST(PreferencesDialogFonts, ConfirmedFontGoesToTheRecord)
     form.RecordToDialog(prefs);
 
     // Confirming the font shown changes nothing, the stored face name included.
-    form.fontAnswer = TPrefForm::FontChoice{TEntryViews::FontFromBlock(prefs.LabelsFont),
+    form.prompts.fontAnswer = FontChoice{TEntryViews::FontFromBlock(prefs.LabelsFont),
                                             TEntryViews::ColourFromBlock(prefs.LabelsFont)};
     Child<QPushButton>(form, "btnFontLabelsFont")->click();
 
     QFont chosen(QStringLiteral("DejaVu Serif"), 14);
     chosen.setBold(true);
     chosen.setUnderline(true);
-    form.fontAnswer = TPrefForm::FontChoice{chosen, QColor(0x12, 0x34, 0x56)};
+    form.prompts.fontAnswer = FontChoice{chosen, QColor(0x12, 0x34, 0x56)};
     QTest::mouseDClick(Child<QWidget>(form, "sampleHeaderFont"), Qt::LeftButton);
-    EXPECT_EQ(form.fontQuestions, 2);
+    EXPECT_EQ(form.prompts.fontQuestions, 2);
     EXPECT_TRUE(Child<QPushButton>(form, "btnApply")->isEnabled());
 
     TAppPreferences out = prefs;

@@ -1,6 +1,6 @@
-#include "app/TDateEditBox.h"
+#include "book/ui/TDateEditBox.h"
 
-#include "app/TCalForm.h"
+#include "book/ui/TCalForm.h"
 #include "book/Cp1252.h"
 
 #include <QFocusEvent>

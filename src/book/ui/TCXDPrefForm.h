@@ -2,6 +2,7 @@
 
 #include "book/BookOptions.h"
 #include "book/EntryRecord.h"
+#include "book/PhoneBook.h"
 
 #include <QDialog>
 #include <QHash>
@@ -28,6 +29,21 @@ class TDateEditBox;
 // ("/home/.../Cardix/amis.cxd"); otherwise the middle gives way ("tres_lo...fichier.cxd").
 QString ShortenToFit(const QString& text, int maxChars);
 
+// What the options dialog shows of the open book besides its options.
+struct BookFacts {
+    QString fileName;
+    int entryCount = 0;
+    bool isProtected = false;
+    std::string password;
+    ShortDateFormat dateFormat;
+
+    static BookFacts Of(const PhoneBook& book)
+    {
+        return {book.BookFileName(), book.EntryCount(), book.IsPasswordProtected(), book.Password(),
+                book.Context().dateFormat};
+    }
+};
+
 // The options dialog of the open phone book: file information, password protection, default
 // entry, attribute names, booklet title and return addresses. It edits a copy of the options;
 // the main window takes them back on ApplyRequested and then calls ApplyDone.
@@ -37,9 +53,8 @@ class TCXDPrefForm final : public QDialog {
 public:
     explicit TCXDPrefForm(QWidget* parent);
 
-    // Fills every page; the password controls act on `book` directly, so it must outlive the
-    // dialog.
-    void RecordToDialog(const TBookOptions& options, PhoneBook& book);
+    // Fills every page.
+    void RecordToDialog(const TBookOptions& options, const BookFacts& facts);
     // Takes the controls into the options; fields the dialog does not show are left as they are.
     void DialogToRecord(TBookOptions& options) const;
 
@@ -51,6 +66,9 @@ Q_SIGNALS:
     void ApplyRequested();
     // The text for the first status panel of the main window.
     void StatusNote(const QString& text);
+    // A password was confirmed (the book is then modified) or the protection ended; the window
+    // applies it to the book at once.
+    void ProtectionChanged(bool isProtected, const std::string& password);
 
 private:
     struct DefaultLine {
@@ -77,7 +95,6 @@ private:
     void EndProtection();
     void FilterMemo(QPlainTextEdit* memo);
 
-    PhoneBook* m_book = nullptr;
     bool m_filling = false;
 
     QTabWidget* m_pages = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CentredDialogs.h"
+
 #include "settings/AppPreferences.h"
 
 #include <QColor>
@@ -47,20 +49,6 @@ public:
     void DialogToRecord(TAppPreferences& prefs) const;
 
     // What a "Parcourir" button asks for.
-    struct FileRequest {
-        QString title;
-        QString filter;  // Qt form: "Name (*.ext);;Other (*.*)"
-        QString defaultSuffix;
-        QString startName;
-        QString startFolder;
-        bool mustExist = true;  // false: only the folder must exist (a file to be written)
-    };
-    // What a font button asks for and gets back.
-    struct FontChoice {
-        QFont font;
-        std::optional<QColor> colour;  // none: the platform's text colour
-    };
-
 public Q_SLOTS:
     // The main window has saved and applied the record: "Appliquer" waits for the next change.
     void ApplyDone();
@@ -71,8 +59,6 @@ Q_SIGNALS:
 
 protected:
     // The file and font questions; tests override them so that nothing blocks.
-    virtual std::optional<QString> AskFileName(const FileRequest& request);
-    virtual std::optional<FontChoice> AskFont(const FontChoice& current);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,11 +1,11 @@
-#include "app/TCXDPrefForm.h"
+#include "book/ui/TCXDPrefForm.h"
 
 #include "app/ApplyButtons.h"
 #include "app/Cp1252Input.h"
 
 #include "app/CentredDialogs.h"
-#include "app/TDateEditBox.h"
-#include "app/TfrmPasswordCheck.h"
+#include "book/ui/TDateEditBox.h"
+#include "book/ui/TfrmPasswordCheck.h"
 #include "book/Cp1252.h"
 #include "book/DateFormat.h"
 #include "book/PhoneBook.h"
@@ -543,12 +543,11 @@ void TCXDPrefForm::WatchChanges(QWidget* control)
 
 // ---- filling and taking back ----
 
-void TCXDPrefForm::RecordToDialog(const TBookOptions& options, PhoneBook& book)
+void TCXDPrefForm::RecordToDialog(const TBookOptions& options, const BookFacts& book)
 {
     const QScopedValueRollback<bool> filling(m_filling, true);
-    m_book = &book;
 
-    const QString name = book.BookFileName();
+    const QString name = book.fileName;
     const QFileInfo info(name);
     const bool hasFolder = name != kUntitledBookName && name.contains(QLatin1Char('/'));
     const QString folder = hasFolder ? info.absolutePath() : QCoreApplication::applicationDirPath();
@@ -559,18 +558,18 @@ void TCXDPrefForm::RecordToDialog(const TBookOptions& options, PhoneBook& book)
     m_created->setText(LongDate(options.CreationDate));
     m_modified->setText(LongDate(options.LastSavedDate));
     const qint64 size = info.exists() && info.isFile() ? info.size() : 0;
-    m_size->setText(QString::number(size) + QStringLiteral(" octets  (") + QString::number(book.EntryCount())
+    m_size->setText(QString::number(size) + QStringLiteral(" octets  (") + QString::number(book.entryCount)
                     + QStringLiteral(" entrées)"));
 
-    const bool isProtected = book.IsPasswordProtected();
-    const QString password = isProtected ? FromCp1252(book.Password()) : QString();
+    const bool isProtected = book.isProtected;
+    const QString password = isProtected ? FromCp1252(book.password) : QString();
     m_protect->setChecked(isProtected);
     m_password->setText(password);
     m_verify->setText(password);
     SetPasswordControlsEnabled(isProtected);
 
     const TEntryRecord& entry = options.DefaultEntry;
-    m_birthday->SetDateFormat(book.Context().dateFormat);
+    m_birthday->SetDateFormat(book.dateFormat);
     for (const DefaultLine& l : m_defaults)
         l.edit->setText(FromCp1252(entry.Text(l.field)));
     m_male->setChecked(entry.SexValue() == std::int32_t(Sex::Male));
@@ -641,8 +640,7 @@ void TCXDPrefForm::SetPasswordControlsEnabled(bool on)
 
 void TCXDPrefForm::EndProtection()
 {
-    if (m_book)
-        m_book->SetPassword(false, std::string());
+    Q_EMIT ProtectionChanged(false, std::string());
     Q_EMIT StatusNote(kPasswordModified);
 }
 
@@ -662,10 +660,7 @@ void TCXDPrefForm::OnConfirmPassword()
         ShowCentMessage(this, QStringLiteral("Le mot de passe est activé.\r\nN'oubliez pas de le noter quelque "
                                              "part!\r\n\r\nVeuillez sauvegarder votre base de données pour "
                                              "activer ce mot de passe."));
-        if (m_book) {
-            m_book->SetModified(true);
-            m_book->SetPassword(true, password);
-        }
+        Q_EMIT ProtectionChanged(true, password);
         Q_EMIT StatusNote(kPasswordModified);
         return;
     }

@@ -1,4 +1,4 @@
-#include "app/TPrefForm.h"
+#include "settings/ui/TPrefForm.h"
 
 #include "app/ApplyButtons.h"
 #include "app/Cp1252Input.h"
@@ -6,6 +6,8 @@
 #include "app/CentredDialogs.h"
 #include "app/TEntryViews.h"
 #include "book/Cp1252.h"
+#include "book/SortOrders.h"
+#include "print/PrintStyles.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,6 +30,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -44,32 +47,37 @@ struct CodeCaption {
 
 constexpr std::uint8_t kLastUsed = 255;
 
-constexpr std::array<CodeCaption, 14> kSortButtons{{
-    {1, u"par Nom"},
-    {2, u"par Ville"},
-    {3, u"par Prov/État"},
-    {4, u"par Pays"},
-    {5, u"par Code Postal"},
-    {6, u"par Téléphone"},
-    {7, u"par Cellullaire"},
-    {8, u"par Pagette"},
-    {9, u"par E-Mail"},
-    {10, u"par Site Web"},
-    {11, u"par Anniversaire"},
-    {12, u"par Prénom"},
-    {15, u"par Compagnie"},
-    {kLastUsed, u"Dernier utilisé"},
-}};
+using CodeCaptions = std::vector<CodeCaption>;
 
-constexpr std::array<CodeCaption, 7> kPrintButtons{{
-    {1, u"Mini-livret de téléphones"},
-    {2, u"Livret d'adresses"},
-    {3, u"Livret d'adresses complet"},
-    {4, u"Franklin"},
-    {5, u"Livret d'Adr. Complet avec Cie"},
-    {6, u"Franklin avec compagnie"},
-    {kLastUsed, u"Dernier utilisé"},
-}};
+// The start-up sort choices: the orders the sort table offers at start-up, by code, then the
+// order last used.
+const CodeCaptions& SortButtons()
+{
+    static const CodeCaptions buttons = [] {
+        CodeCaptions list;
+        for (const SortOrderDef& def : kSortOrders) {
+            if (*def.startCaption)
+                list.push_back({std::uint8_t(def.code), def.startCaption});
+        }
+        std::sort(list.begin(), list.end(), [](const CodeCaption& a, const CodeCaption& b) { return a.code < b.code; });
+        list.push_back({std::uint8_t(kLastUsedSort), kLastUsedSortCaption});
+        return list;
+    }();
+    return buttons;
+}
+
+// The default print style choices: every style of the style table, then the one last used.
+const CodeCaptions& PrintButtons()
+{
+    static const CodeCaptions buttons = [] {
+        CodeCaptions list;
+        for (const PrintStyleDef& def : kPrintStyles)
+            list.push_back({std::uint8_t(def.code), def.caption});
+        list.push_back({std::uint8_t(kLastUsedPrintStyle), kLastUsedPrintStyleCaption});
+        return list;
+    }();
+    return buttons;
+}
 
 constexpr std::array<CodeCaption, 3> kViewButtons{{
     {1, u"Infos Person."},
@@ -102,10 +110,10 @@ QString Str(const char16_t* text)
 }
 
 // The index of code in a table, or of "Dernier utilisé" when no button carries it.
-template <std::size_t N> int IndexOfCode(const std::array<CodeCaption, N>& table, std::uint8_t code)
+int IndexOfCode(const CodeCaptions& table, std::uint8_t code)
 {
     int lastUsed = -1;
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].code == code)
             return int(i);
         if (table[i].code == kLastUsed)
@@ -114,10 +122,9 @@ template <std::size_t N> int IndexOfCode(const std::array<CodeCaption, N>& table
     return lastUsed;
 }
 
-template <std::size_t N>
-std::uint8_t CodeOfIndex(const std::array<CodeCaption, N>& table, int index)
+std::uint8_t CodeOfIndex(const CodeCaptions& table, int index)
 {
-    return index >= 0 && std::size_t(index) < N ? table[std::size_t(index)].code : kLastUsed;
+    return index >= 0 && std::size_t(index) < table.size() ? table[std::size_t(index)].code : kLastUsed;
 }
 
 // The capacity of a text field of the record, from the record's own table.
@@ -355,9 +362,9 @@ QWidget* TPrefForm::BuildStartupTab()
     m_sortGroup = new QButtonGroup(this);
     auto* sort = new QGridLayout;
     constexpr int kSortRows = 5;
-    for (std::size_t i = 0; i < kSortButtons.size(); ++i) {
-        auto* button = new QRadioButton(Str(kSortButtons[i].caption));
-        button->setObjectName(QStringLiteral("rbSort%1").arg(kSortButtons[i].code));
+    for (std::size_t i = 0; i < SortButtons().size(); ++i) {
+        auto* button = new QRadioButton(Str(SortButtons()[i].caption));
+        button->setObjectName(QStringLiteral("rbSort%1").arg(SortButtons()[i].code));
         m_sortGroup->addButton(button, int(i));
         sort->addWidget(button, int(i) % kSortRows, int(i) / kSortRows);
     }
@@ -383,9 +390,9 @@ QWidget* TPrefForm::BuildPrintTab()
 {
     m_printGroup = new QButtonGroup(this);
     auto* style = new QVBoxLayout;
-    for (std::size_t i = 0; i < kPrintButtons.size(); ++i) {
-        auto* button = new QRadioButton(Str(kPrintButtons[i].caption));
-        button->setObjectName(QStringLiteral("rbPrint%1").arg(kPrintButtons[i].code));
+    for (std::size_t i = 0; i < PrintButtons().size(); ++i) {
+        auto* button = new QRadioButton(Str(PrintButtons()[i].caption));
+        button->setObjectName(QStringLiteral("rbPrint%1").arg(PrintButtons()[i].code));
         m_printGroup->addButton(button, int(i));
         style->addWidget(button);
     }
@@ -685,8 +692,8 @@ void TPrefForm::RecordToDialog(const TAppPreferences& prefs)
     for (const NumberBinding& n : m_numbers)
         n.edit->setText(QString::number(prefs.*n.member));
 
-    m_sortGroup->button(IndexOfCode(kSortButtons, prefs.DefaultSort))->setChecked(true);
-    m_printGroup->button(IndexOfCode(kPrintButtons, prefs.DefaultPrintLayout))->setChecked(true);
+    m_sortGroup->button(IndexOfCode(SortButtons(), prefs.DefaultSort))->setChecked(true);
+    m_printGroup->button(IndexOfCode(PrintButtons(), prefs.DefaultPrintLayout))->setChecked(true);
     if (QAbstractButton* view = m_viewGroup->button(prefs.DefaultView)) {
         view->setChecked(true);
     } else {
@@ -726,8 +733,8 @@ void TPrefForm::DialogToRecord(TAppPreferences& prefs) const
     for (const NumberBinding& n : m_numbers)
         prefs.*n.member = NumberFromDigits(n.edit->text());
 
-    prefs.DefaultSort = CodeOfIndex(kSortButtons, m_sortGroup->checkedId());
-    prefs.DefaultPrintLayout = CodeOfIndex(kPrintButtons, m_printGroup->checkedId());
+    prefs.DefaultSort = CodeOfIndex(SortButtons(), m_sortGroup->checkedId());
+    prefs.DefaultPrintLayout = CodeOfIndex(PrintButtons(), m_printGroup->checkedId());
     if (m_viewGroup->checkedId() > 0)
         prefs.DefaultView = std::uint8_t(m_viewGroup->checkedId());
     prefs.NameOrder = m_nameOrderGroup->checkedId() == 1 ? 1 : 0;
@@ -784,7 +791,7 @@ void TPrefForm::Browse(QLineEdit* edit, FileRequest request, bool keepFolderOnly
     else
         request.startFolder = QDir::homePath();
 
-    std::optional<QString> chosen = AskFileName(request);
+    std::optional<QString> chosen = AskFileName(this, request);
     if (!chosen || chosen->isEmpty())
         return;
     QString path = QDir::toNativeSeparators(*chosen);
@@ -803,7 +810,7 @@ void TPrefForm::Browse(QLineEdit* edit, FileRequest request, bool keepFolderOnly
 void TPrefForm::ChangeFont(std::size_t index)
 {
     FontSample& sample = m_fonts[index];
-    const std::optional<FontChoice> choice = AskFont(
+    const std::optional<FontChoice> choice = AskFont(this,
         {TEntryViews::FontFromBlock(sample.block), TEntryViews::ColourFromBlock(sample.block)});
     if (!choice)
         return;
@@ -836,39 +843,5 @@ bool TPrefForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-std::optional<QString> TPrefForm::AskFileName(const FileRequest& request)
-{
-    QFileDialog dialog(this, request.title, request.startFolder, request.filter);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    if (request.mustExist) {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        // A file still to be written: only its folder must exist, and nothing is overwritten here.
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    }
-    if (!request.startName.isEmpty())
-        dialog.selectFile(request.startName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
-}
-
-std::optional<TPrefForm::FontChoice> TPrefForm::AskFont(const FontChoice& current)
-{
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, current.font, this);
-    if (!ok)
-        return std::nullopt;
-    // The platform font dialog has no colour, so the colour is asked right after it.
-    FontChoice choice{font, current.colour};
-    const QColor colour
-        = QColorDialog::getColor(current.colour.value_or(palette().color(QPalette::Text)), this);
-    if (colour.isValid())
-        choice.colour = colour;
-    return choice;
-}
 
 }  // namespace cardix

@@ -1,0 +1,104 @@
+#include "app/Commands.h"
+
+#include "app/TMainWindow.h"
+
+#include <array>
+
+namespace cardix {
+namespace {
+
+using W = TMainWindow;
+constexpr CommandGroup kAlways = CommandGroup::Always;
+constexpr CommandGroup kBook = CommandGroup::Book;
+
+const CommandDef kCommands[] = {
+    {"FileNewItem", u"&Nouveau", "Ctrl+N", u"Créer un nouveau livret", &W::FileNew, kAlways},
+    {"FileOpenItem", u"&Ouvrir...", "Ctrl+O", u"Ouvrir un livret existant", &W::FileOpen, kAlways},
+    {"FileSaveItem", u"&Sauver", "Ctrl+S", u"Sauver le livret courant", &W::FileSave, kBook},
+    {"FileSaveAsItem", u"Sau&ver sous...", "", u"Sauver le livret courant sous un autre nom", &W::FileSaveAs, kBook},
+    {"FileCloseItem", u"&Fermer", "", u"Fermer le phone book courant", &W::FileClose, kBook},
+    {"FileMergeItem", u"Fusionner deux phone books", "", u"Fusionner deux phone books dans un troisième",
+     &W::FileMergeClick, kAlways},
+    {"FileExitItem", u"&Quitter", "", u"Quitter Cardix 97", &W::FileExit, kAlways},
+
+    {"ViewPersoItem", u"Infos Person.", "Shift+Ctrl+1", u"Change la vue (Ctrl+1 = Pers, Ctrl+2 = Supp, Ctrl+3 = Cie)",
+     &W::btnPersoInfoClick, kBook},
+    {"ViewSuppItem", u"Infos Supplémentaires", "Shift+Ctrl+2",
+     u"Change la vue (Ctrl+1 = Pers, Ctrl+2 = Supp, Ctrl+3 = Cie)", &W::btnSuppInfoClick, kBook},
+    {"ViewCieItem", u"Infos Compagnie", "Shift+Ctrl+3", u"Change la vue (Ctrl+1 = Pers, Ctrl+2 = Supp, Ctrl+3 = Cie)",
+     &W::btnBusInfoClick, kBook},
+
+    {"NextEntryItem", u"&Prochaine entrée", "PgDown", u"Prochaine entrée (Pg Dn)", &W::CardixBookNxtEntry, kBook},
+    {"PreviousEntryItem", u"Entrée précé&dente", "PgUp", u"Entrée précédente (Pg Up)", &W::CardixBookPrvEntry, kBook},
+    {"NextTabItem", u"Prochaine lettre", "Ctrl+PgDown", u"Prochaine lettre", &W::NextTabClick, kBook},
+    {"PreviousTabItem", u"Lettre précédente", "Ctrl+PgUp", u"Lettre précédente", &W::PreviousTabClick, kBook},
+    {"FirstEntryItem", u"Première entrée", "Ctrl+Home", u"Première entrée", &W::FirstEntryClick, kBook},
+    {"LastEntryItem", u"Dernière entrée", "Ctrl+End", u"Dernière entrée", &W::LastEntryClick, kBook},
+    {"AddEntryItem", u"&Ajouter une entrée", "Ctrl+A", u"Ajouter une entrée à votre phone book (Ctrl+A)",
+     &W::CardixBookAddAnEntry, kBook},
+    {"DuplicateEntryItem", u"&Copier cette entrée", "Ctrl+U", u"Copier cette entrée", &W::CardixBookDuplicateEntry,
+     kBook},
+    {"DeleteEntryItem", u"&Effacer cette entrée", "Ctrl+D", u"Effacer cette entrée de votre livret d'adresses (Ctrl+D)",
+     &W::CardixBookDeleteThisEntry, kBook},
+    {"BookOptionsItem", u"&Options", "", u"Modifie les options spécifique à ce fichier Cardix", &W::BookOptionsClick,
+     kBook},
+
+    {"ToolsUpdateItem", u"&Mise-à-jour de Cardix PRO 97", "", u"", &W::ToolsUpdate, kAlways},
+    {"ToolsOptionsItem", u"&Options", "", u"Modifie les préférences de Cardix 97", &W::ToolsOptions, kAlways},
+    {"AboutItem", u"A &propos...", "", u"A propos de Cardix 97", &W::HelpAbout, kAlways},
+
+    {"EditCopyItem", u"&Copier", "Ctrl+C", u"", &W::EditCopy, kBook, true},
+    {"EditCutItem", u"Co&uper", "Ctrl+X", u"", &W::EditCut, kBook, true},
+    {"EditPasteItem", u"Co&ller", "Ctrl+V", u"", &W::EditPaste, kBook, true},
+};
+
+const ToolButtonDef kToolButtons[] = {
+    {"SpeedButton_Open", u"Ouvrir", u"Ouvrir un livret existant (Ctrl+O)", "FileOpenItem"},
+    {"SpeedButton_Save", u"Sauver", u"Sauver le livret (Ctrl+S)", "FileSaveItem"},
+    {"SpeedButton_Next", u"Proch.", u"Prochaine entrée (Pg Dn)", "NextEntryItem"},
+    {"SpeedButton_Previous", u"Préc.", u"Entrée précédente (Pg Up)", "PreviousEntryItem"},
+    {"SpeedButton_DeleteEntry", u"Effacer", u"Effacer cette entrée de votre livret d'adresses (Ctrl+D)",
+     "DeleteEntryItem"},
+    {"SpeedButton_AddEntry", u"Ajouter", u"Ajouter une entrée à votre phone book (Ctrl+A)", "AddEntryItem"},
+};
+
+constexpr MenuItemDef Cmd(const char* name) { return {MenuItemKind::Command, name}; }
+constexpr MenuItemDef kSeparator{MenuItemKind::Separator};
+
+const MenuItemDef kFileItems[] = {
+    Cmd("FileNewItem"), Cmd("FileOpenItem"), Cmd("FileSaveItem"), Cmd("FileSaveAsItem"),
+    {MenuItemKind::Reopen}, Cmd("FileCloseItem"), kSeparator, Cmd("FileMergeItem"), kSeparator,
+    Cmd("FileExitItem"),
+};
+const MenuItemDef kViewItems[] = {Cmd("ViewPersoItem"), Cmd("ViewSuppItem"), Cmd("ViewCieItem")};
+const MenuItemDef kBookItems[] = {
+    Cmd("NextEntryItem"), Cmd("PreviousEntryItem"), Cmd("NextTabItem"), Cmd("PreviousTabItem"),
+    Cmd("FirstEntryItem"), Cmd("LastEntryItem"), kSeparator, Cmd("AddEntryItem"), Cmd("DuplicateEntryItem"),
+    Cmd("DeleteEntryItem"), kSeparator, Cmd("BookOptionsItem"),
+};
+const MenuItemDef kToolsItems[] = {
+    {MenuItemKind::Sorts}, kSeparator, Cmd("ToolsUpdateItem"), Cmd("ToolsOptionsItem"),
+};
+const MenuItemDef kHelpItems[] = {Cmd("AboutItem"), {MenuItemKind::SupportWeb}};
+
+const MenuDef kMenus[] = {
+    {"FileMenu", u"&Fichier", kAlways, kFileItems},
+    {"ViewMenu", u"&Vue", kBook, kViewItems},
+    {"BookMenu", u"&Livret", kBook, kBookItems},
+    {"ToolsMenu", u"&Outils", kAlways, kToolsItems},
+    {"HelpMenu", u"&Aide", kAlways, kHelpItems},
+};
+
+const MenuItemDef kPopupItems[] = {
+    Cmd("EditCopyItem"), Cmd("EditCutItem"), Cmd("EditPasteItem"), kSeparator, Cmd("AddEntryItem"),
+    Cmd("DeleteEntryItem"), {MenuItemKind::Sorts}, kSeparator, Cmd("FileSaveItem"), Cmd("FileExitItem"),
+};
+
+}  // namespace
+
+std::span<const CommandDef> Commands() { return kCommands; }
+std::span<const ToolButtonDef> ToolButtons() { return kToolButtons; }
+std::span<const MenuDef> Menus() { return kMenus; }
+std::span<const MenuItemDef> PopupItems() { return kPopupItems; }
+
+}  // namespace cardix

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <span>
+
+namespace cardix {
+
+class TMainWindow;
+
+// When a command can be run: always, or only while a book is open (the window switches the
+// second group as a whole when a book is opened or closed).
+enum class CommandGroup { Always, Book };
+
+// One command of the window: every menu item, toolbar button, popup item and key that runs it is
+// built from this entry.
+struct CommandDef {
+    const char* name;          // the action's object name
+    const char16_t* caption;   // the menu caption
+    const char* shortcut;      // in QKeySequence's portable text; empty for none
+    const char16_t* hint;      // shown in the hint panel and as tooltip
+    void (TMainWindow::*handler)();
+    CommandGroup group;
+    // The edit boxes handle the key themselves (copy, cut, paste): the item only shows it.
+    bool editKey = false;
+};
+
+// A toolbar button: its own caption and hint, running a command of the table.
+struct ToolButtonDef {
+    const char* name;
+    const char16_t* caption;
+    const char16_t* hint;
+    const char* command;
+};
+
+// What a menu holds, in order: a command, a separator, or a submenu the window fills itself.
+enum class MenuItemKind { Command, Separator, Sorts, Reopen, SupportWeb };
+struct MenuItemDef {
+    MenuItemKind kind;
+    const char* command = "";
+};
+struct MenuDef {
+    const char* name;
+    const char16_t* caption;
+    CommandGroup group;  // a Book menu is disabled and hidden while no book is open
+    std::span<const MenuItemDef> items;
+};
+
+std::span<const CommandDef> Commands();
+std::span<const ToolButtonDef> ToolButtons();
+std::span<const MenuDef> Menus();
+// The popup menu of the entry views.
+std::span<const MenuItemDef> PopupItems();
+
+}  // namespace cardix

@@ -1,0 +1,337 @@
+#include "book/BookFile.h"
+#include "book/BookMessages.h"
+#include "book/SafeSave.h"
+#include "support/TestHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <map>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace cardix {
+namespace {
+
+using test::Context;
+using test::Person;
+using test::RecordingHost;
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList Listing(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+enum class Op { Write, Sync, Link, Rename };
+
+// The real calls, except that call number `failNth` of kind `failing` fails with `failErrno`, and
+// that the process is killed right after its `killAfter`-th call.
+class ScriptedOps final : public FileSystemOps {
+public:
+    ssize_t Write(int fd, const void* data, std::size_t size) override
+    {
+        return Run(Op::Write, [&] { return FileSystemOps::Write(fd, data, size); });
+    }
+    int Sync(int fd) override { return Run(Op::Sync, [&] { return FileSystemOps::Sync(fd); }); }
+    int Link(const char* existing, const char* newName) override
+    {
+        return Run(Op::Link, [&] { return FileSystemOps::Link(existing, newName); });
+    }
+    int Rename(const char* from, const char* to) override
+    {
+        return Run(Op::Rename, [&] { return FileSystemOps::Rename(from, to); });
+    }
+
+    int killAfter = 0;
+    std::optional<Op> failing;
+    int failNth = 1;
+    int failErrno = 0;
+
+private:
+    template <typename Call>
+    auto Run(Op op, Call call) -> decltype(call())
+    {
+        if (failing == op && ++m_seen[op] == failNth) {
+            errno = failErrno;
+            return -1;
+        }
+        const auto result = call();
+        if (++m_calls == killAfter)
+            std::raise(SIGKILL);
+        return result;
+    }
+    std::map<Op, int> m_seen;
+    int m_calls = 0;
+};
+
+// A folder holding a saved book, an earlier backup and the book's options file, and a new book of
+// three batches of records to save over it.
+class SaveSafetyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PhoneBook old(Context());
+        old.AppendEntry(std::make_unique<TEntryRecord>(Person("Ancien", "Livret")));
+        const QString made = Fresh().filePath(QStringLiteral("carnet.cxd"));
+        RecordingHost host;
+        ASSERT_FALSE(SaveCardixBookFile(old, made, host, BookSettings{}));
+        oldBook = ReadAll(made);
+        oldOptions = ReadAll(OptionsFileName(made));
+
+        for (int i = 0; i < 130; ++i)
+            book.AppendEntry(std::make_unique<TEntryRecord>(Person("Nouveau", std::to_string(i))));
+        book.Options().BookletTitle = "Nouveau livret";
+        const QString reference = Fresh().filePath(QStringLiteral("carnet.cxd"));
+        ASSERT_FALSE(SaveCardixBookFile(book, reference, host, BookSettings{}));
+        newBook = ReadAll(reference);
+        newOptions = ReadAll(OptionsFileName(reference));
+        ASSERT_NE(oldOptions, newOptions);
+    }
+
+    const QTemporaryDir& Fresh() { return *dirs.emplace_back(std::make_unique<QTemporaryDir>()); }
+
+    // A folder in the state before the save; the book's name in it.
+    QString Before()
+    {
+        const QString path = Fresh().filePath(QStringLiteral("carnet.cxd"));
+        WriteAll(path, oldBook);
+        WriteAll(ChangeFileExt(path, QStringLiteral(".bak")), earlierBackup);
+        WriteAll(OptionsFileName(path), oldOptions);
+        ::chmod(QFile::encodeName(path).constData(), 0640);
+        return path;
+    }
+
+    std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    PhoneBook book{Context()};
+    QByteArray oldBook, oldOptions, newBook, newOptions;
+    const QByteArray earlierBackup = "la sauvegarde d'avant";
+};
+
+TEST_F(SaveSafetyTest, KilledAtAnyStepTheNameHoldsTheOldOrTheNewFile)
+{
+    int killed = 0;
+    for (int step = 1; step < 60; ++step) {
+        SCOPED_TRACE(step);
+        const QString path = Before();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ScriptedOps ops;
+            ops.killAfter = step;
+            RecordingHost host;
+            const auto error = SaveCardixBookFile(book, path, host, BookSettings{SortByLastName, true, &ops});
+            ::_exit(error ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        const QByteArray onDisk = ReadAll(path);
+        const QByteArray backup = ReadAll(ChangeFileExt(path, QStringLiteral(".bak")));
+        const QByteArray options = ReadAll(OptionsFileName(path));
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(onDisk, newBook);
+            EXPECT_EQ(backup, oldBook);
+            EXPECT_EQ(options, newOptions);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ++killed;
+        ASSERT_TRUE(onDisk == oldBook || onDisk == newBook);
+        EXPECT_TRUE(options == oldOptions || options == newOptions);
+        if (onDisk == oldBook) {
+            // Nothing is given up before the new book is in place.
+            EXPECT_EQ(backup, earlierBackup);
+            EXPECT_EQ(options, oldOptions);
+        } else {
+            EXPECT_TRUE(backup == earlierBackup || backup == oldBook);
+        }
+    }
+    // Three writes, the flush, the backup link, two renames and the folder, then the options file.
+    EXPECT_GE(killed, 10);
+}
+
+TEST_F(SaveSafetyTest, AFailingStepLeavesEverythingAsItWas)
+{
+    const struct {
+        const char* name;
+        Op op;
+        int nth;
+        int error;
+    } cases[] = {
+        {"second write", Op::Write, 2, ENOSPC},
+        {"flush", Op::Sync, 1, EIO},
+        {"backup link", Op::Link, 1, EIO},
+        {"rename", Op::Rename, 1, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Before();
+        ScriptedOps ops;
+        ops.failing = c.op;
+        ops.failNth = c.nth;
+        ops.failErrno = c.error;
+        RecordingHost host;
+        book.SetModified(false);
+        const auto error = SaveCardixBookFile(book, path, host, BookSettings{SortByLastName, true, &ops});
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code, ErrorCode::WriteFailed);
+        EXPECT_EQ(error->message, msg::CannotSave + SystemReason(c.error) + QLatin1Char(')'));
+        EXPECT_TRUE(host.messages.isEmpty());  // the caller shows it, once
+        EXPECT_TRUE(book.Modified());
+        EXPECT_EQ(ReadAll(path), oldBook);
+        EXPECT_EQ(ReadAll(ChangeFileExt(path, QStringLiteral(".bak"))), earlierBackup);
+        EXPECT_EQ(ReadAll(OptionsFileName(path)), oldOptions);  // not written after a failed save
+        EXPECT_EQ(Listing(QFileInfo(path).path()),
+                  (QStringList{QStringLiteral("carnet.bak"), QStringLiteral("carnet.cxd"), QStringLiteral("carnet.cxi")}));
+    }
+}
+
+TEST_F(SaveSafetyTest, WithoutHardLinksTheBackupIsACopy)
+{
+    const QString path = Before();
+    ScriptedOps ops;
+    ops.failing = Op::Link;
+    ops.failErrno = EXDEV;
+    RecordingHost host;
+    ASSERT_FALSE(SaveCardixBookFile(book, path, host, BookSettings{SortByLastName, true, &ops}));
+    EXPECT_EQ(ReadAll(path), newBook);
+    EXPECT_EQ(ReadAll(ChangeFileExt(path, QStringLiteral(".bak"))), oldBook);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);  // the book keeps its permission bits
+    EXPECT_EQ(Listing(QFileInfo(path).path()).size(), 3);
+}
+
+TEST_F(SaveSafetyTest, ALinkedBookStaysLinkedAndItsTargetIsReplaced)
+{
+    const QDir dir(Fresh().path());
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("rangement")));
+    const QString target = dir.filePath(QStringLiteral("rangement/carnet.cxd"));
+    WriteAll(target, oldBook);
+    ::chmod(QFile::encodeName(target).constData(), 0600);
+    // A chain: a link named by a relative path, and a link to that link.
+    const QString first = dir.filePath(QStringLiteral("premier.cxd"));
+    const QString second = dir.filePath(QStringLiteral("second.cxd"));
+    ASSERT_EQ(::symlink("rangement/carnet.cxd", QFile::encodeName(first).constData()), 0);
+    ASSERT_TRUE(QFile::link(first, second));
+
+    RecordingHost host;
+    ASSERT_FALSE(SaveCardixBookFile(book, second, host, BookSettings{}));
+    EXPECT_TRUE(QFileInfo(second).isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(second), first);
+    EXPECT_TRUE(QFileInfo(first).isSymLink());
+    EXPECT_EQ(ReadAll(target), newBook);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // The backup is beside the name the user saved to.
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("second.bak"))), oldBook);
+    EXPECT_EQ(Listing(dir.filePath(QStringLiteral("rangement"))), QStringList{QStringLiteral("carnet.cxd")});
+}
+
+// A full disk: the message says the system's reason, the old book stays, nothing is left behind.
+void ExpectFullDiskRefused(const std::optional<Error>& error, int reason, const QString& path,
+                           const QByteArray& old)
+{
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->message.contains(SystemReason(reason))) << error->message.toStdString();
+    EXPECT_FALSE(error->message.contains(QStringLiteral("Unknown error")));
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(Listing(QFileInfo(path).path()), QStringList{QStringLiteral("carnet.cxd")});
+}
+
+TEST_F(SaveSafetyTest, AFileSizeLimitIsReportedWithItsReason)
+{
+    const QString path = Fresh().filePath(QStringLiteral("carnet.cxd"));
+    WriteAll(path, oldBook);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Past the limit a write fails with EFBIG instead of killing the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(kEntryRecordSize * 40);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RecordingHost host;
+        const auto error = SaveCardixBookFile(book, path, host, BookSettings{});
+        const QByteArray message = error ? error->message.toUtf8() : QByteArray();
+        const bool sent = ::write(pipe[1], message.constData(), std::size_t(message.size())) == message.size();
+        ::_exit(error && sent ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    QByteArray message;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(pipe[0], chunk, sizeof chunk)) > 0;)
+        message.append(chunk, got);
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ExpectFullDiskRefused(Error{ErrorCode::WriteFailed, QString::fromUtf8(message)}, EFBIG, path, oldBook);
+}
+
+TEST_F(SaveSafetyTest, AFullDiskIsReportedWithItsReason)
+{
+    const QString mountPoint = Fresh().path();
+    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mountPoint)};
+
+    const QString path = QDir(mountPoint).filePath(QStringLiteral("carnet.cxd"));
+    WriteAll(path, oldBook);
+    RecordingHost host;
+    ExpectFullDiskRefused(SaveCardixBookFile(book, path, host, BookSettings{}), ENOSPC, path, oldBook);
+}
+
+TEST_F(SaveSafetyTest, TheOptionsFileNameIsRefusedForABook)
+{
+    for (const char* name : {"carnet.cxi", "CARNET.CXI", "carnet.CxI"}) {
+        SCOPED_TRACE(name);
+        const QString folder = Fresh().path();
+        RecordingHost host;
+        book.SetModified(false);
+        const auto error = SaveCardixBookFile(book, QDir(folder).filePath(QString::fromLatin1(name)), host, BookSettings{});
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code, ErrorCode::BadName);
+        EXPECT_EQ(error->message, msg::ReservedOptionsName);
+        EXPECT_TRUE(book.Modified());
+        EXPECT_TRUE(Listing(folder).isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace cardix
