@@ -1,10 +1,15 @@
-// A keystroke in the last name of a 100,000-entry book, measured by driving the main window on the
-// offscreen platform: the entry is re-sorted, the letter tabs follow, and the window repaints.
-// The bar is one frame (16 ms).
+// The window on the path the user takes, on the offscreen platform, each figure beside its
+// baseline measured in the same run:
+// - opening a book of 10,000 and 100,000 entries through the main window until its first entry is
+//   drawn, beside the reader alone (bar: 1.5 times the reader; 100,000 entries shown within 1.5 s
+//   of the program's start);
+// - saving it through the window's Save command, beside the writer alone;
+// - a keystroke in the last name of a 100,000-entry book (bar: one frame, 16 ms).
+#include "BenchBooks.h"
+
 #include "app/CentredDialogs.h"
 #include "app/TEntryViews.h"
 #include "app/TMainWindow.h"
-#include "book/Cp1252.h"
 #include "settings/AppPreferences.h"
 
 #include <QApplication>
@@ -12,52 +17,159 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <benchmark/benchmark.h>
-
 #include <random>
 
 namespace {
 
 using namespace cardix;
+using namespace cardix::bench;
 
-struct Window {
-    QTemporaryDir config;
-    std::unique_ptr<TMainWindow> window;
-    QLineEdit* lastName = nullptr;
+// Every box is answered "Ok" and every dialog cancelled: nothing waits for a user.
+class NoPrompts final : public Prompts {
+public:
+    int Message(const QString&, QMessageBox::StandardButtons) override { return int(QMessageBox::Ok); }
+    std::optional<QString> FileName(const FileRequest&) override { return std::nullopt; }
+    std::optional<FontChoice> Font(const FontChoice&) override { return std::nullopt; }
+    bool Password(const std::string&) override { return false; }
+};
 
-    Window()
+struct Config {
+    QTemporaryDir dir;
+    NoPrompts prompts;
+    Config()
     {
-        qputenv("CARDIX_CONFIG_DIR", config.path().toLocal8Bit());
+        qputenv("CARDIX_CONFIG_DIR", dir.path().toLocal8Bit());
         TAppPreferences prefs;
         SetDefaults(prefs);
         prefs.ShowSplash = false;
+        prefs.cbCreateBackup = false;
         SavePreferences(PreferencesFilePath(), prefs);
-        SetMessageBoxHook([](const QString&, QMessageBox::StandardButtons) { return int(QMessageBox::Ok); });
-        window = std::make_unique<TMainWindow>();
-        window->Start({});
-        window->FileNew();
-        std::mt19937 random(11);
-        const char* const names[] = {"Tremblay", "Gagnon", "Roy", "Côté", "Bouchard", "Gauthier", "Morin",
-                                     "Lavoie", "Fortin", "Émond", "Ouellet", "Pelletier", "Bélanger", "Lévesque"};
-        for (int i = 1; i < 100000; ++i) {
-            TEntryRecord e = TEntryRecord::Default();
-            e.SetText(EntryField::LastName, ToCp1252(QString::fromUtf8(names[random() % std::size(names)])).value()
-                                                + std::to_string(random() % 1000));
-            e.SetText(EntryField::FirstName, "Marie");
-            e.SetText(EntryField::Town, "Montréal");
-            window->Book().AppendEntry(std::make_unique<TEntryRecord>(e));
+        SetPrompts(&prompts);
+    }
+    static Config& Get()
+    {
+        static Config c;
+        return c;
+    }
+};
+
+// Start-up with the book named on the command line, until the first entry is drawn, beside the
+// reader alone opening the same book in the same iterations.
+void BM_StartWithBook(benchmark::State& state)
+{
+    Config::Get();
+    const int entries = int(state.range(0));
+    const QString path = BookOf(entries);
+    double window = 0, reader = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        {
+            PhoneBook book(Context());
+            QuietHost host;
+            OpenCardixBookFile(book, path, host, BookSettings{});
+            benchmark::DoNotOptimize(book.CurrentEntry());
         }
-        window->ToolsSortBy(SortByLastName);
+        reader += SecondsSince(start);
+
+        start = Clock::now();
+        auto w = std::make_unique<TMainWindow>();
+        w->Start({path});
+        w->repaint();
+        const double seconds = SecondsSince(start);
+        window += seconds;
+        state.SetIterationTime(seconds);
+        if (w->Book().EntryCount() != entries)
+            state.SkipWithError("the book did not open");
+    }
+    state.counters["reader_ms"] = reader * 1000 / double(state.iterations());
+    state.counters["ratio_to_reader"] = window / reader;
+}
+BENCHMARK(BM_StartWithBook)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// File > Open (through the recent-files command, which skips only the file dialog) in a running
+// window, until the first entry is drawn, beside the reader alone in the same iterations.
+void BM_OpenThroughWindow(benchmark::State& state)
+{
+    Config::Get();
+    const int entries = int(state.range(0));
+    const QString path = BookOf(entries);
+    auto w = std::make_unique<TMainWindow>();
+    w->Start({});
+    double window = 0, reader = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        {
+            PhoneBook book(Context());
+            QuietHost host;
+            OpenCardixBookFile(book, path, host, BookSettings{});
+            benchmark::DoNotOptimize(book.CurrentEntry());
+        }
+        reader += SecondsSince(start);
+
+        start = Clock::now();
+        w->FileQuickOpen(path);
+        w->repaint();
+        const double seconds = SecondsSince(start);
+        window += seconds;
+        state.SetIterationTime(seconds);
+        if (w->Book().EntryCount() != entries)
+            state.SkipWithError("the book did not open");
+    }
+    state.counters["reader_ms"] = reader * 1000 / double(state.iterations());
+    state.counters["ratio_to_reader"] = window / reader;
+}
+BENCHMARK(BM_OpenThroughWindow)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// File > Save of the open book through the window, beside the writer alone in the same
+// iterations; both replace the same file.
+void BM_SaveThroughWindow(benchmark::State& state)
+{
+    Config::Get();
+    const int entries = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.cxd"));
+    QFile::copy(BookOf(entries), path);
+    auto w = std::make_unique<TMainWindow>();
+    w->Start({path});
+    BookSettings settings;
+    settings.createBackup = false;
+    QuietHost host;
+    double window = 0, writer = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        SaveCardixBookFile(w->Book(), path, host, settings);
+        writer += SecondsSince(start);
+
+        start = Clock::now();
+        w->FileSave();
+        w->repaint();
+        const double seconds = SecondsSince(start);
+        window += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["writer_ms"] = writer * 1000 / double(state.iterations());
+    state.counters["ratio_to_writer"] = window / writer;
+}
+BENCHMARK(BM_SaveThroughWindow)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+struct EditedWindow {
+    std::unique_ptr<TMainWindow> window;
+    QLineEdit* lastName = nullptr;
+
+    EditedWindow()
+    {
+        Config::Get();
+        window = std::make_unique<TMainWindow>();
+        window->Start({BookOf(100000)});
         window->Book().SetCurrentPosition(50000);
         window->UpdateDisplay(true);
-        window->show();
         lastName = window->Views()->findChild<QLineEdit*>(QStringLiteral("ebxCXLastName"));
         lastName->setFocus();
         lastName->setCursorPosition(int(lastName->text().size()));
     }
-    static Window& Get()
+    static EditedWindow& Get()
     {
-        static Window w;
+        static EditedWindow w;
         return w;
     }
 };
@@ -65,13 +177,10 @@ struct Window {
 // A letter typed at the end of the name: the entry moves, its tab stays.
 void BM_KeystrokeInLastName100k(benchmark::State& state)
 {
-    Window& w = Window::Get();
+    EditedWindow& w = EditedWindow::Get();
     bool add = true;
     for (auto _ : state) {
-        if (add)
-            QTest::keyClick(w.lastName, Qt::Key_A);
-        else
-            QTest::keyClick(w.lastName, Qt::Key_Backspace);
+        QTest::keyClick(w.lastName, add ? Qt::Key_A : Qt::Key_Backspace);
         add = !add;
         w.window->repaint();
     }
@@ -81,12 +190,12 @@ BENCHMARK(BM_KeystrokeInLastName100k)->Unit(benchmark::kMillisecond);
 // The first letter replaced: the whole display refills and the letter tabs are rebuilt.
 void BM_InitialChangedInLastName100k(benchmark::State& state)
 {
-    Window& w = Window::Get();
-    const char* const names[] = {"Zola", "Abel"};
+    EditedWindow& w = EditedWindow::Get();
+    const char* const initials[] = {"Z", "A"};
     std::size_t n = 0;
     for (auto _ : state) {
         w.lastName->selectAll();
-        QTest::keyClicks(w.lastName, QString::fromLatin1(names[n++ % 2]).left(1));
+        QTest::keyClicks(w.lastName, QString::fromLatin1(initials[n++ % 2]));
         w.window->repaint();
     }
 }
@@ -101,5 +210,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SetPrompts(nullptr);
     return 0;
 }

@@ -2,8 +2,6 @@
 
 #include "app/CentredDialogs.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -49,7 +47,10 @@ void TProgressWindow::Begin(const QString& action, const QString& fileName)
 
 void TProgressWindow::Set(int percent)
 {
-    bar_->setValue(std::clamp(percent, 0, 100));
+    const int value = std::clamp(percent, 0, 100);
+    if (value == bar_->value())
+        return;
+    bar_->setValue(value);
     Refresh();
 }
 
@@ -71,8 +72,9 @@ void TProgressWindow::Refresh()
     }
     if (!isVisible())
         show();
-    update();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painted at once, without running the event loop: a timer or a click handled in the middle
+    // of a read or a write would see a half-loaded book.
+    repaint();
 }
 
 }  // namespace cardix

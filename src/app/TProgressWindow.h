@@ -11,8 +11,8 @@ namespace cardix {
 
 // The window shown while a book is read or written: two centred lines (the action, e.g.
 // msg::Loading, and the file's name without its folder) above a bar from 0 to 100. It is not
-// modal; it is shown and repainted only while its owner is not minimized, and each update lets
-// pending paint events through so it stays drawn during a long read.
+// modal; it is shown and repainted only while its owner is not minimized. It repaints itself
+// directly and never runs the event loop, and only when the bar moves.
 class TProgressWindow final : public QDialog {
     Q_OBJECT
 
