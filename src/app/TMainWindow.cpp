@@ -325,6 +325,8 @@ void TMainWindow::BuildStatusBar()
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         if (i == HintPanel)
             label->setMinimumWidth(120);  // the hint panel takes what the others leave
+        else if (i == EntryPanel)
+            label->setMinimumWidth(kPanelWidths[i]);  // "Entrée 100000 sur 100000" is shown whole
         else
             label->setFixedWidth(kPanelWidths[i]);
         label->setFrameShape(QFrame::Panel);

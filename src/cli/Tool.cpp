@@ -5,6 +5,7 @@
 #include "book/Cp1252.h"
 #include "book/EntryJson.h"
 #include "book/Merge.h"
+#include "book/SortOrders.h"
 #include "book/VelmEncryption.h"
 #include "settings/AppPreferences.h"
 #include "settings/PreferenceRules.h"
@@ -19,20 +20,29 @@ namespace cardix::cli {
 namespace {
 
 const char* const kUsage =
-    "usage: cardix-tool [OPTIONS] COMMAND ARGUMENTS [OPTIONS]\n"
-    "commands:\n"
-    "  info BOOK                 the file's version, entries, protection, date format, notes\n"
-    "  dump BOOK [--sort CODE]   the entries as JSON, in file order or sorted by CODE (1-19)\n"
-    "  load JSON OUT             writes a phone book from a JSON array of entries\n"
-    "  save BOOK OUT             opens a book of any version and writes it in the current format\n"
-    "  merge FIRST SECOND OUT    writes OUT with the entries of FIRST then SECOND\n"
-    "  options BOOK              the book's options file as JSON\n"
-    "  prefs FILE                a preferences file as JSON\n"
-    "options:\n"
-    "  --date-format PATTERN     the short date format in force (dd/MM/yyyy)\n"
-    "  --password TEXT           the password of a protected book (may be given once per book)\n"
-    "  --no-convert-accents      sort without folding accented letters\n"
-    "  --prefs FILE              a preferences file whose settings apply\n";
+    "usage : cardix-tool [OPTIONS] COMMANDE ARGUMENTS [OPTIONS]\n"
+    "commandes :\n"
+    "  info LIVRET               version du fichier, entrées, protection, format de date, notes\n"
+    "  dump LIVRET [--sort CODE] les entrées en JSON, dans l'ordre du fichier ou triées par CODE\n"
+    "  load JSON SORTIE          écrit un livret à partir d'un tableau JSON d'entrées (- : entrée standard)\n"
+    "  save LIVRET SORTIE        ouvre un livret de toute version et l'écrit au format courant\n"
+    "  merge PREMIER SECOND SORTIE  écrit SORTIE avec les entrées de PREMIER puis de SECOND\n"
+    "  options LIVRET            le fichier d'options du livret en JSON\n"
+    "  prefs FICHIER             un fichier de préférences en JSON\n"
+    "options (avant ou après la commande) :\n"
+    "  --date-format FORMAT      le format de date court en vigueur (dd/MM/yyyy)\n"
+    "  --password TEXTE          le mot de passe d'un livret protégé (une fois par livret)\n"
+    "  --no-convert-accents      trier sans ramener les lettres accentuées à leur base\n"
+    "  --prefs FICHIER           un fichier de préférences dont les réglages s'appliquent\n";
+
+// The sort codes, from the one table of sort orders.
+QString SortCodes()
+{
+    QString text = QStringLiteral("codes de tri :\n");
+    for (const SortOrderDef& def : kSortOrders)
+        text += QStringLiteral("  %1  %2\n").arg(def.code, 2).arg(QString::fromUtf16(def.caption).remove(QLatin1Char('&')));
+    return text;
+}
 
 struct ToolOptions {
     QStringList positional;
@@ -75,7 +85,7 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
             bool ok = false;
             if (value(code))
                 o.sort = code->toInt(&ok);
-            if (!ok || *o.sort < kFirstSortCode || *o.sort > kLastSortCode)
+            if (!ok || !FindSortOrder(*o.sort))
                 return UsageFailure{QStringLiteral("--sort demande un code de tri de 1 à 19")};
         } else if (a == QLatin1String("--no-convert-accents")) {
             o.noConvertAccents = true;
@@ -159,6 +169,7 @@ private:
         if (!problem.isEmpty())
             m_err.write("cardix-tool: " + problem.toUtf8() + '\n');
         m_err.write(kUsage);
+        m_err.write(SortCodes().toUtf8());
         return UsageError;
     }
 

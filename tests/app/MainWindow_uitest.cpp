@@ -386,5 +386,24 @@ TEST_F(MainWindowTest, ThirtyTabsScrollInsteadOfShrinking)
     EXPECT_TRUE(inView(0));
 }
 
+// Insert toggles the Ins panel wherever the focus is; without an X keyboard state (the offscreen
+// platform) the Num and Caps panels stay empty.
+TEST_F(MainWindowTest, KeyboardPanels)
+{
+    auto w = Open(Book("a.cxd", {Person("Abel", "Luc")}));
+    QApplication::setActiveWindow(w.get());
+    for (const char* name : {"ebxCXLastName", "ebxCXFirstName"}) {
+        QLineEdit* box = Box(*w, name);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Insert);
+        EXPECT_EQ(w->PanelText(3), QStringLiteral("  Ins  ")) << name;
+        QTest::keyClick(box, Qt::Key_Insert);
+        EXPECT_EQ(w->PanelText(3), QString()) << name;
+    }
+    w->UpdateKeyState();
+    EXPECT_EQ(w->PanelText(4), QString());
+    EXPECT_EQ(w->PanelText(5), QString());
+}
+
 }  // namespace
 }  // namespace cardix
