@@ -103,4 +103,15 @@ inline double ReadBytesSeconds(const QString& path)
     return SecondsSince(start);
 }
 
+// The reader alone: the book opened and sorted until its first entry is current.
+inline double ReaderOpenSeconds(const QString& path)
+{
+    const auto start = Clock::now();
+    PhoneBook book(Context());
+    QuietHost host;
+    OpenCardixBookFile(book, path, host, BookSettings{});
+    benchmark::DoNotOptimize(book.CurrentEntry());
+    return SecondsSince(start);
+}
+
 }  // namespace cardix::bench

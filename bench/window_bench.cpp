@@ -62,16 +62,8 @@ void BM_StartWithBook(benchmark::State& state)
     const QString path = BookOf(entries);
     double window = 0, reader = 0;
     for (auto _ : state) {
-        auto start = Clock::now();
-        {
-            PhoneBook book(Context());
-            QuietHost host;
-            OpenCardixBookFile(book, path, host, BookSettings{});
-            benchmark::DoNotOptimize(book.CurrentEntry());
-        }
-        reader += SecondsSince(start);
-
-        start = Clock::now();
+        reader += ReaderOpenSeconds(path);
+        const auto start = Clock::now();
         auto w = std::make_unique<TMainWindow>();
         w->Start({path});
         w->repaint();
@@ -97,16 +89,8 @@ void BM_OpenThroughWindow(benchmark::State& state)
     w->Start({});
     double window = 0, reader = 0;
     for (auto _ : state) {
-        auto start = Clock::now();
-        {
-            PhoneBook book(Context());
-            QuietHost host;
-            OpenCardixBookFile(book, path, host, BookSettings{});
-            benchmark::DoNotOptimize(book.CurrentEntry());
-        }
-        reader += SecondsSince(start);
-
-        start = Clock::now();
+        reader += ReaderOpenSeconds(path);
+        const auto start = Clock::now();
         w->FileQuickOpen(path);
         w->repaint();
         const double seconds = SecondsSince(start);
