@@ -149,4 +149,11 @@ bool AskPassword(QWidget* owner, const std::string& expected)
     return dialog.exec() == QDialog::Accepted;
 }
 
+int ExecDialog(QDialog& dialog)
+{
+    if (Installed())
+        return Installed()->Dialog(dialog);
+    return dialog.exec();
+}
+
 }  // namespace cardix

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class QDialog;
 class QWidget;
 
 namespace cardix {
@@ -65,6 +66,13 @@ public:
     virtual std::optional<FontChoice> Font(const FontChoice& current) = 0;
     // The password dialog: true when the expected password was typed and confirmed.
     virtual bool Password(const std::string& expected) = 0;
+    // Any other modal dialog (About, the options dialogs): its result code. The dialog is there
+    // to be looked at or filled; by default it is closed at once.
+    virtual int Dialog(QDialog& dialog)
+    {
+        Q_UNUSED(dialog);
+        return 0;
+    }
 };
 // Installs the answering object; nullptr shows the real boxes and dialogs again.
 void SetPrompts(Prompts* prompts);
@@ -75,5 +83,7 @@ std::optional<QString> AskFileName(QWidget* owner, const FileRequest& request);
 std::optional<FontChoice> AskFont(QWidget* owner, const FontChoice& current);
 // The password dialog centred over owner.
 bool AskPassword(QWidget* owner, const std::string& expected);
+// Runs a modal dialog: exec(), or the installed prompts' answer.
+int ExecDialog(QDialog& dialog);
 
 }  // namespace cardix

@@ -857,7 +857,7 @@ void TMainWindow::BookOptionsClick()
         return;
     m_optionsDialog->RecordToDialog(Book().Options(), BookFacts::Of(Book()));
     CentreOver(m_optionsDialog, this);
-    m_optionsDialog->exec();
+    ExecDialog(*m_optionsDialog);
 }
 
 void TMainWindow::ApplyBookOptions()
@@ -883,7 +883,7 @@ void TMainWindow::ToolsOptions()
 {
     m_prefsDialog->RecordToDialog(m_prefs);
     CentreOver(m_prefsDialog, this);
-    m_prefsDialog->exec();
+    ExecDialog(*m_prefsDialog);
 }
 
 void TMainWindow::ApplyPreferences()
@@ -928,7 +928,7 @@ void TMainWindow::ShowAboutBox()
 {
     TAboutBox box(this);
     CentreOver(&box, this);
-    box.exec();
+    ExecDialog(box);
 }
 
 // ---- The views' popup: copy, cut and paste go to the focused edit box ----

@@ -105,8 +105,6 @@ public:
     void UpdateKeyState();
 
 protected:
-    virtual void ShowAboutBox();
-
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
@@ -153,6 +151,7 @@ private:
     void ApplyBookOptions();
     void ApplyProtection(bool isProtected, const std::string& password);
     void ApplyPreferences();
+    void ShowAboutBox();
     void ForwardToFocus(const char* slot);
 
     TAppPreferences m_prefs;

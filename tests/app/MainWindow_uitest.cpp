@@ -25,11 +25,7 @@ namespace {
 using test::Person;
 using test::W;
 
-// A main window whose About box stays closed.
-class TestWindow final : public TMainWindow {
-protected:
-    void ShowAboutBox() override {}
-};
+using TestWindow = TMainWindow;
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -270,10 +266,16 @@ TEST_F(MainWindowTest, OptionsDialogsReachTheWindow)
 {
     auto w = Open(Book("a.cxd", {Person("Abel", ""), Person("Roy", "")}));
     TCXDPrefForm* options = w->BookOptionsDialog();
-    options->RecordToDialog(w->Book().Options(), BookFacts::Of(w->Book()));
-    options->findChild<QLineEdit*>(QStringLiteral("Flag7Name"))->setText(QStringLiteral("Client"));
-    options->findChild<QLineEdit*>(QStringLiteral("DefCountry"))->setText(QStringLiteral("Canada"));
-    options->findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
+    // Livret > Options: the dialog is filled from the book, edited and applied as a user would.
+    prompts.onDialog = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("Flag7Name"))->setText(QStringLiteral("Client"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("DefCountry"))->setText(QStringLiteral("Canada"));
+        dialog.findChild<QPushButton*>(QStringLiteral("btnApply"))->click();
+        return int(QDialog::Accepted);
+    };
+    w->BookOptionsClick();
+    prompts.onDialog = nullptr;
+    EXPECT_EQ(prompts.dialogs, QStringList{QStringLiteral("cardix::TCXDPrefForm")});
     auto* seventh = w->Views()->findChild<QCheckBox*>(QStringLiteral("cbCXFlag7"));
     EXPECT_EQ(seventh->text(), QStringLiteral("Client"));
     EXPECT_TRUE(seventh->isEnabled());

@@ -2,9 +2,11 @@
 
 #include "app/CentredDialogs.h"
 
+#include <QDialog>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +56,12 @@ public:
         return passwordAnswer;
     }
 
+    int Dialog(QDialog& dialog) override
+    {
+        dialogs << QString::fromLatin1(dialog.metaObject()->className());
+        return onDialog ? onDialog(dialog) : 0;
+    }
+
     QStringList Titles(bool open) const
     {
         QStringList titles;
@@ -74,6 +82,8 @@ public:
     std::optional<FontChoice> fontAnswer;
     std::optional<std::string> askedPassword;
     bool passwordAnswer = false;
+    QStringList dialogs;                     // the class of each modal dialog run
+    std::function<int(QDialog&)> onDialog;  // fills or inspects it; the result code
 };
 
 }  // namespace cardix::test
