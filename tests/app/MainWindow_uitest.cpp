@@ -351,7 +351,6 @@ TEST_F(MainWindowTest, ThirtyTabsScrollInsteadOfShrinking)
     people.push_back(Person("Sans", "date"));
     auto w = Open(Book("years.cxd", people));
     w->ToolsSortBy(SortByBirthday);
-    QCoreApplication::processEvents();  // the window lays itself out, as between two user actions
     QTabBar* tabs = w->LetterTabs();
     const auto inView = [tabs](int i) {
         return tabs->tabRect(i).left() >= 0 && tabs->tabRect(i).right() < tabs->width();
@@ -366,6 +365,7 @@ TEST_F(MainWindowTest, ThirtyTabsScrollInsteadOfShrinking)
         EXPECT_GE(width, metrics.horizontalAdvance(tabs->tabText(i))) << i;
     }
     EXPECT_GT(width * tabs->count(), tabs->width());  // more than fits: the row scrolls
+    QCoreApplication::processEvents();  // the window lays itself out, as between two user actions
 
     w->LastEntryClick();
     EXPECT_EQ(tabs->currentIndex(), 29);
