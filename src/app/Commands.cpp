@@ -43,6 +43,12 @@ const CommandDef kCommands[] = {
     {"BookOptionsItem", u"&Options", "", u"Modifie les options spécifique à ce fichier Cardix", &W::BookOptionsClick,
      kBook},
 
+    {"SearchFindItem", u"&Chercher...", "Ctrl+F", u"Chercher (Ctrl+F)", &W::SearchFind, kBook},
+    {"SearchFindNextItem", u"Chercher le prochain", "F3", u"Chercher la prochaine occurence (F3)", &W::SearchFindNext,
+     kBook},
+    {"SearchReplaceItem", u"&Remplacer...", "Ctrl+R", u"Remplacer quelque chose", &W::SearchReplace, kBook},
+    {"SearchGotoItem", u"&Aller à...", "Ctrl+G", u"Aller à une entrée", &W::SearchGoTo, kBook},
+
     {"ToolsUpdateItem", u"&Mise-à-jour de Cardix PRO 97", "", u"", &W::ToolsUpdate, kAlways},
     {"ToolsOptionsItem", u"&Options", "", u"Modifie les préférences de Cardix 97", &W::ToolsOptions, kAlways},
     {"AboutItem", u"A &propos...", "", u"A propos de Cardix 97", &W::HelpAbout, kAlways},
@@ -55,6 +61,10 @@ const CommandDef kCommands[] = {
 const ToolButtonDef kToolButtons[] = {
     {"SpeedButton_Open", u"Ouvrir", u"Ouvrir un livret existant (Ctrl+O)", "FileOpenItem"},
     {"SpeedButton_Save", u"Sauver", u"Sauver le livret (Ctrl+S)", "FileSaveItem"},
+    {"SpeedButton_Find", u"Rech.", u"Chercher (Ctrl+F)", "SearchFindItem"},
+    {"SpeedButton_FindNext", u"Encore", u"Chercher la prochaine occurence (F3)", "SearchFindNextItem"},
+    {"SpeedButton_Goto", u"Aller à", u"Aller à une entrée (Ctrl+G) ou bouton droit pour une liste triée",
+     "SearchGotoItem"},
     {"SpeedButton_Next", u"Proch.", u"Prochaine entrée (Pg Dn)", "NextEntryItem"},
     {"SpeedButton_Previous", u"Préc.", u"Entrée précédente (Pg Up)", "PreviousEntryItem"},
     {"SpeedButton_DeleteEntry", u"Effacer", u"Effacer cette entrée de votre livret d'adresses (Ctrl+D)",
@@ -71,6 +81,9 @@ const MenuItemDef kFileItems[] = {
     Cmd("FileExitItem"),
 };
 const MenuItemDef kViewItems[] = {Cmd("ViewPersoItem"), Cmd("ViewSuppItem"), Cmd("ViewCieItem")};
+const MenuItemDef kSearchItems[] = {
+    Cmd("SearchFindItem"), Cmd("SearchFindNextItem"), Cmd("SearchReplaceItem"), Cmd("SearchGotoItem"),
+};
 const MenuItemDef kBookItems[] = {
     Cmd("NextEntryItem"), Cmd("PreviousEntryItem"), Cmd("NextTabItem"), Cmd("PreviousTabItem"),
     Cmd("FirstEntryItem"), Cmd("LastEntryItem"), kSeparator, Cmd("AddEntryItem"), Cmd("DuplicateEntryItem"),
@@ -84,6 +97,7 @@ const MenuItemDef kHelpItems[] = {Cmd("AboutItem"), {MenuItemKind::SupportWeb}};
 const MenuDef kMenus[] = {
     {"FileMenu", u"&Fichier", kAlways, kFileItems},
     {"ViewMenu", u"&Vue", kBook, kViewItems},
+    {"SearchMenu", u"&Recherche", kBook, kSearchItems},
     {"BookMenu", u"&Livret", kBook, kBookItems},
     {"ToolsMenu", u"&Outils", kAlways, kToolsItems},
     {"HelpMenu", u"&Aide", kAlways, kHelpItems},

@@ -13,6 +13,11 @@
 #include "book/LetterTabs.h"
 #include "book/SortOrders.h"
 #include "book/ui/TCXDPrefForm.h"
+#include "search/Find.h"
+#include "search/ui/TFindEntDialog.h"
+#include "search/ui/TGotoDialog.h"
+#include "search/ui/TReplaceEntDialog.h"
+#include "search/ui/TfrmFindQuickPreview.h"
 #include "settings/InstalledFiles.h"
 #include "settings/PreferenceRules.h"
 #include "settings/RecentFiles.h"
@@ -142,6 +147,22 @@ TMainWindow::TMainWindow()
     connect(m_optionsDialog, &TCXDPrefForm::ApplyRequested, this, &TMainWindow::ApplyBookOptions);
     connect(m_optionsDialog, &TCXDPrefForm::StatusNote, this, &TMainWindow::SetStatusNote);
     connect(m_optionsDialog, &TCXDPrefForm::ProtectionChanged, this, &TMainWindow::ApplyProtection);
+
+    // The search dialog and the quick preview live as long as the window and keep their state.
+    m_findDialog = new TFindEntDialog(this);
+    m_quickPreview = new TfrmFindQuickPreview(this);
+    connect(m_quickPreview, &TfrmFindQuickPreview::GoToEntry, this, &TMainWindow::GoToEntry);
+    m_gotoPopup = new QMenu(this);
+    m_gotoPopup->setObjectName(QStringLiteral("popGoto"));
+    // A right click on the letter tabs or on "Aller à" opens the go-to popup.
+    m_letterTabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_letterTabs, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ShowGotoPopup(m_letterTabs->mapToGlobal(pos)); });
+    if (QWidget* gotoButton = m_toolBar->widgetForAction(Action(QStringLiteral("SpeedButton_Goto")))) {
+        gotoButton->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(gotoButton, &QWidget::customContextMenuRequested, this,
+                [this, gotoButton](const QPoint& pos) { ShowGotoPopup(gotoButton->mapToGlobal(pos)); });
+    }
 
     m_keyStateTimer = new QTimer(this);
     m_keyStateTimer->setInterval(200);
@@ -904,6 +925,166 @@ void TMainWindow::ApplyPreferences()
     if (m_session.IsOpen())
         UpdateDisplay(true);
     m_prefsDialog->ApplyDone();
+}
+
+// ---- Find, find next, replace, go to ----
+
+// The found entry becomes current and is shown with its tab; the view of the field that matched
+// was brought forward by the search.
+void TMainWindow::GoToPosition(std::size_t index)
+{
+    Book().SetCurrentPosition(int(index) + 1);
+    UpdateDisplay(true);
+}
+
+// Each listed name goes to the entry it was listed for, wherever that entry now stands.
+void TMainWindow::GoToEntry(const TEntryRecord* entry)
+{
+    const SortedView& view = Book().SortView();
+    const std::size_t index = entry ? view.IndexOf(entry) : view.size();
+    GoToPosition(index < view.size() ? index : 0);
+}
+
+void TMainWindow::SearchFind()
+{
+    if (!m_session.IsOpen())
+        return;
+    m_findDialog->Configure(TFindEntDialog::Mode::Find);
+    m_findDialog->SetChoices(m_prefs.FindChoices, m_prefs.cbSearchFromBeg);
+    CentreOver(m_findDialog, this);
+    if (ExecDialog(*m_findDialog) != TFindEntDialog::kResultYes)
+        return;
+    m_prefs.FindChoices = m_findDialog->Choices();
+    m_prefs.cbSearchFromBeg = m_findDialog->FromBeginning();
+
+    // "À partir d'ici" starts after the current entry: the current one is not searched.
+    const std::size_t start = m_findDialog->FromBeginning() ? 0 : std::size_t(Book().CurrentPosition());
+    const FindQuery query = m_findDialog->Query();
+    if (m_findDialog->QuickPreview()) {
+        const std::vector<ListedEntry> matches =
+            QuickPreview(Book().SortView(), start, query, Book().Context().collator);
+        m_quickPreview->Fill(matches);
+        if (!matches.empty()) {
+            m_quickPreview->show();
+            m_quickPreview->raise();
+        }
+        return;
+    }
+    if (const auto hit = FindNextEntry(Book().SortView(), start, query)) {
+        m_views->ShowView(int(hit->view));
+        GoToPosition(hit->index);
+    } else {
+        ShowCentMessage(this, kEndOfSearch);
+    }
+}
+
+void TMainWindow::SearchFindNext()
+{
+    if (!m_session.IsOpen())
+        return;
+    if (const auto hit = FindNextEntry(Book().SortView(), std::size_t(Book().CurrentPosition()), m_findDialog->Query())) {
+        m_views->ShowView(int(hit->view));
+        Book().SetCurrentPosition(int(hit->index) + 1);
+    } else {
+        ShowCentMessage(this, kEndOfSearch);
+    }
+    UpdateDisplay(true);
+}
+
+void TMainWindow::SearchReplace()
+{
+    if (!m_session.IsOpen())
+        return;
+    m_findDialog->Configure(TFindEntDialog::Mode::Replace);
+    CentreOver(m_findDialog, this);
+    const int result = ExecDialog(*m_findDialog);
+    if (result == TFindEntDialog::kResultYes || result == TFindEntDialog::kResultAll) {
+        bool confirm = result == TFindEntDialog::kResultYes;
+        const FindQuery query = m_findDialog->Query();
+        const std::string replacement = m_findDialog->Replacement();
+        // Replace includes the current entry when it starts from here.
+        std::size_t start = m_findDialog->FromBeginning() ? 0 : std::size_t(std::max(0, Book().CurrentPosition() - 1));
+        TReplaceEntDialog question(this);
+        while (true) {
+            const auto hit = FindNextEntry(Book().SortView(), start, query);
+            if (!hit) {
+                ShowCentMessage(this, kEndOfSearch);
+                break;
+            }
+            m_views->ShowView(int(hit->view));
+            Book().SetCurrentPosition(int(hit->index) + 1);
+            int answer = TReplaceEntDialog::Yes;
+            if (confirm) {
+                UpdateDisplay(true);
+                // Over the window's top edge, so that the entry stays in sight.
+                question.adjustSize();
+                question.move(frameGeometry().left() + width() / 2 - question.width() / 2, frameGeometry().top());
+                answer = ExecDialog(question);
+                if (answer == TReplaceEntDialog::YesToAll) {
+                    confirm = false;
+                    answer = TReplaceEntDialog::Yes;
+                }
+            }
+            if (answer == TReplaceEntDialog::Cancel)
+                break;
+            if (answer == TReplaceEntDialog::Yes) {
+                ReplaceInEntry(*Book().CurrentEntry(), query, replacement);
+                Book().SetModified(true);
+            }
+            start = hit->index + 1;
+        }
+    }
+    UpdateDisplay(true);
+    if (Book().Modified())
+        m_panels[ModifiedPanel]->setText(msg::Modified);
+}
+
+void TMainWindow::SearchGoTo()
+{
+    if (!m_session.IsOpen())
+        return;
+    const SortedView& view = Book().SortView();
+    const std::vector<ListedEntry> list = GotoList(view);
+    TGotoDialog dialog(list, GotoPreselection(list, Book().CurrentEntry()), this);
+    CentreOver(&dialog, this);
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return;
+    if (const auto chosen = dialog.Selected()) {
+        GoToEntry(list[*chosen].entry);
+        return;
+    }
+    // No item chosen: the first entry without a name, else the first entry.
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < view.size(); ++i) {
+        if (PreviewName(*view.at(i)).empty()) {
+            index = i;
+            break;
+        }
+    }
+    GoToPosition(index);
+}
+
+QMenu* TMainWindow::GotoPopup()
+{
+    m_gotoPopup->clear();
+    for (const GotoGroup& group : GotoGroups(Book())) {
+        const QString letter = FromCp1252(std::string_view(&group.letter, 1));
+        QMenu* menu = m_gotoPopup->addMenu(letter);
+        menu->menuAction()->setStatusTip(QStringLiteral("Entrées commençant par ") + letter);
+        for (const ListedEntry& item : group.items) {
+            QAction* action = menu->addAction(FromCp1252(item.name));
+            action->setStatusTip(QStringLiteral("Aller à cette entrée"));
+            const TEntryRecord* entry = item.entry;
+            connect(action, &QAction::triggered, this, [this, entry] { GoToEntry(entry); });
+        }
+    }
+    return m_gotoPopup;
+}
+
+void TMainWindow::ShowGotoPopup(const QPoint& globalPos)
+{
+    if (m_session.IsOpen())
+        GotoPopup()->popup(globalPos);
 }
 
 // ---- Tools update, help, about ----

@@ -24,6 +24,8 @@ class QToolBar;
 namespace cardix {
 
 class TCXDPrefForm;
+class TFindEntDialog;
+class TfrmFindQuickPreview;
 class TEntryViews;
 class TPrefForm;
 class TProgressWindow;
@@ -54,6 +56,10 @@ public:
     QMenu* ReopenMenu() const { return m_reopenMenu; }
     TCXDPrefForm* BookOptionsDialog() const { return m_optionsDialog; }
     TPrefForm* PreferencesDialog() const { return m_prefsDialog; }
+    TFindEntDialog* FindDialog() const { return m_findDialog; }
+    TfrmFindQuickPreview* QuickPreviewWindow() const { return m_quickPreview; }
+    // The go-to popup, rebuilt from the entries' names each time it opens.
+    QMenu* GotoPopup();
 
     // BookHost: what the book session and the readers show and ask through the window.
     void ShowMessage(const QString& text) override;
@@ -89,6 +95,10 @@ public:
     void btnPersoInfoClick();
     void btnSuppInfoClick();
     void btnBusInfoClick();
+    void SearchFind();
+    void SearchFindNext();
+    void SearchReplace();
+    void SearchGoTo();
     void ToolsSortBy(int code);
     void ToolsUpdate();
     void ToolsOptions();
@@ -153,6 +163,9 @@ private:
     void ApplyPreferences();
     void ShowAboutBox();
     void ForwardToFocus(const char* slot);
+    void GoToEntry(const TEntryRecord* entry);
+    void GoToPosition(std::size_t index);
+    void ShowGotoPopup(const QPoint& globalPos);
 
     TAppPreferences m_prefs;
     BookSession m_session;
@@ -176,6 +189,9 @@ private:
     std::unique_ptr<TProgressWindow> m_progress;
     TCXDPrefForm* m_optionsDialog = nullptr;
     TPrefForm* m_prefsDialog = nullptr;
+    TFindEntDialog* m_findDialog = nullptr;
+    TfrmFindQuickPreview* m_quickPreview = nullptr;
+    QMenu* m_gotoPopup = nullptr;
 };
 
 }  // namespace cardix

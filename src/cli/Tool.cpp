@@ -7,14 +7,17 @@
 #include "book/Merge.h"
 #include "book/SortOrders.h"
 #include "book/VelmEncryption.h"
+#include "search/Find.h"
 #include "settings/AppPreferences.h"
 #include "settings/PreferenceRules.h"
 
 #include <QFile>
 #include <QMap>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace cardix::cli {
 namespace {
@@ -29,11 +32,21 @@ const char* const kUsage =
     "  merge PREMIER SECOND SORTIE  écrit SORTIE avec les entrées de PREMIER puis de SECOND\n"
     "  options LIVRET            le fichier d'options du livret en JSON\n"
     "  prefs FICHIER             un fichier de préférences en JSON\n"
+    "  find LIVRET TEXTE [--fields CHAMPS] [--from N] [--sort CODE] [--preview]\n"
+    "                            la première entrée où TEXTE se trouve, à partir de la position N\n"
+    "                            (1 par défaut) de la liste triée par CODE (1 par défaut) ;\n"
+    "                            --preview : les noms de l'Aperçu Rapide\n"
+    "  replace LIVRET SORTIE CHERCHÉ REMPLACEMENT [--fields CHAMPS] [--from N] [--sort CODE]\n"
+    "                            « Remplacer Tous » à partir de la position N, écrit SORTIE\n"
     "options (avant ou après la commande) :\n"
     "  --date-format FORMAT      le format de date court en vigueur (dd/MM/yyyy)\n"
     "  --password TEXTE          le mot de passe d'un livret protégé (une fois par livret)\n"
     "  --no-convert-accents      trier sans ramener les lettres accentuées à leur base\n"
-    "  --prefs FICHIER           un fichier de préférences dont les réglages s'appliquent\n";
+    "  --prefs FICHIER           un fichier de préférences dont les réglages s'appliquent\n"
+    "options de find et replace :\n"
+    "  --fields CHAMPS           les champs où chercher, séparés par des virgules (LastName,Street1,...) ;\n"
+    "                            tous les champs cherchables par défaut\n"
+    "  --from N                  commencer à la position N de la liste (comprise)\n";
 
 // The sort codes, from the one table of sort orders.
 QString SortCodes()
@@ -51,6 +64,9 @@ struct ToolOptions {
     std::optional<QString> prefs;
     std::optional<int> sort;
     bool noConvertAccents = false;
+    std::optional<QString> fields;
+    std::optional<int> from;
+    bool preview = false;
 };
 
 struct UsageFailure {
@@ -89,6 +105,18 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
                 return UsageFailure{QStringLiteral("--sort demande un code de tri de 1 à 19")};
         } else if (a == QLatin1String("--no-convert-accents")) {
             o.noConvertAccents = true;
+        } else if (a == QLatin1String("--fields")) {
+            if (!value(o.fields))
+                return UsageFailure{QStringLiteral("--fields demande une liste de champs")};
+        } else if (a == QLatin1String("--from")) {
+            std::optional<QString> position;
+            bool ok = false;
+            if (value(position))
+                o.from = position->toInt(&ok);
+            if (!ok || *o.from < 1)
+                return UsageFailure{QStringLiteral("--from demande une position à partir de 1")};
+        } else if (a == QLatin1String("--preview")) {
+            o.preview = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             return UsageFailure{QStringLiteral("option inconnue : ") + a};
         } else {
@@ -147,14 +175,21 @@ public:
             {QStringLiteral("merge"), {3, [this] { return Merge(); }}},
             {QStringLiteral("options"), {1, [this] { return Options(); }}},
             {QStringLiteral("prefs"), {1, [this] { return Prefs(); }}},
+            {QStringLiteral("find"), {2, [this] { return Find(); }}},
+            {QStringLiteral("replace"), {4, [this] { return Replace(); }}},
         };
         const auto it = commands.find(command);
         if (it == commands.end())
             return Usage(QStringLiteral("commande inconnue : ") + command);
         if (m_options.positional.size() != it->first)
             return Usage(QStringLiteral("nombre d'arguments incorrect pour ") + command);
-        if (m_options.sort && command != QLatin1String("dump"))
-            return Usage(QStringLiteral("--sort ne s'applique qu'à dump"));
+        const bool searching = command == QLatin1String("find") || command == QLatin1String("replace");
+        if (m_options.sort && command != QLatin1String("dump") && !searching)
+            return Usage(QStringLiteral("--sort ne s'applique qu'à dump, find et replace"));
+        if ((m_options.fields || m_options.from) && !searching)
+            return Usage(QStringLiteral("--fields et --from ne s'appliquent qu'à find et replace"));
+        if (m_options.preview && command != QLatin1String("find"))
+            return Usage(QStringLiteral("--preview ne s'applique qu'à find"));
         SetDefaults(m_prefs);
         if (m_options.prefs) {
             if (const auto error = LoadPreferences(*m_options.prefs, m_prefs))
@@ -328,6 +363,116 @@ private:
         if (const auto error = LoadPreferences(m_options.positional.at(0), prefs))
             return Fail(error->message);
         m_out.write(PreferencesToJson(prefs));
+        return Success;
+    }
+
+    // The boxes of --fields: a street line names the box that covers both lines.
+    std::variant<FindBoxSet, UsageFailure> Boxes() const
+    {
+        if (!m_options.fields)
+            return FindBoxSet().set();
+        FindBoxSet boxes;
+        for (const QString& name : m_options.fields->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString trimmed = name.trimmed();
+            const auto field = FieldByName(trimmed.toStdString());
+            const auto def = std::find_if(kFindFields.begin(), kFindFields.end(),
+                                          [&field](const FindFieldDef& d) { return field && d.field == *field; });
+            if (def == kFindFields.end()) {
+                // Sex and Flags are entry fields too, never searched.
+                const bool known = field || trimmed == QLatin1String("Sex") || trimmed == QLatin1String("Flags");
+                return UsageFailure{(known ? QStringLiteral("champ exclu de la recherche : ")
+                                           : QStringLiteral("champ inconnu : "))
+                                    + trimmed};
+            }
+            boxes.set(def->box);
+        }
+        if (boxes.none())
+            return UsageFailure{QStringLiteral("--fields demande une liste de champs")};
+        return boxes;
+    }
+
+    // A text given on the command line, as Windows-1252 bytes; nothing (the message shown) when
+    // one of its characters has no byte there.
+    std::optional<std::string> TextArgument(const QString& text, const QString& what)
+    {
+        qsizetype bad = 0;
+        if (auto bytes = ToCp1252(text, &bad))
+            return bytes;
+        const bool pair = bad + 1 < text.size() && text.at(bad).isHighSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text.at(bad), text.at(bad + 1)) : text.at(bad).unicode();
+        Fail(what + QStringLiteral(" : le caractère « %1 » (U+%2) n'existe pas en Windows-1252")
+                        .arg(text.mid(bad, pair ? 2 : 1))
+                        .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+        return std::nullopt;
+    }
+
+    // Opens the book and sorts it by --sort (by name by default); the start index of --from.
+    std::variant<std::size_t, int> OpenForSearch(PhoneBook& book)
+    {
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(0), result))
+            return *failed;
+        book.SortEntries(m_options.sort.value_or(SortByLastName));
+        const int from = m_options.from.value_or(1);
+        if (from > book.EntryCount())
+            return Usage(QStringLiteral("--from demande une position de 1 à %1").arg(book.EntryCount()));
+        return std::size_t(from - 1);
+    }
+
+    int Find()
+    {
+        const auto boxes = Boxes();
+        if (const auto* failure = std::get_if<UsageFailure>(&boxes))
+            return Usage(failure->text);
+        const auto text = TextArgument(m_options.positional.at(1), QStringLiteral("Texte cherché"));
+        if (!text)
+            return DataError;
+        PhoneBook book(Context());
+        const auto start = OpenForSearch(book);
+        if (const int* status = std::get_if<int>(&start))
+            return *status;
+        const FindQuery query{*text, std::get<FindBoxSet>(boxes)};
+        if (m_options.preview) {
+            QByteArray names;
+            for (const ListedEntry& item : QuickPreview(book.SortView(), std::get<std::size_t>(start), query,
+                                                        book.Context().collator))
+                names += (names.isEmpty() ? "\n  " : ",\n  ") + JsonString(FromCp1252(item.name));
+            m_out.write("[" + names + (names.isEmpty() ? "]\n" : "\n]\n"));
+            return Success;
+        }
+        const auto hit = FindNextEntry(book.SortView(), std::get<std::size_t>(start), query);
+        if (!hit) {
+            m_out.write("null\n");
+            ToolHost(m_err).Say(kEndOfSearch);
+            return Success;
+        }
+        static const char* const views[] = {"", "personal", "supplementary", "company"};
+        m_out.write("{\n  \"position\": " + QByteArray::number(qulonglong(hit->index + 1)) + ",\n  \"field\": \""
+                    + FieldDef(hit->field).name + "\",\n  \"view\": \"" + views[int(hit->view)] + "\"\n}\n");
+        return Success;
+    }
+
+    int Replace()
+    {
+        const auto boxes = Boxes();
+        if (const auto* failure = std::get_if<UsageFailure>(&boxes))
+            return Usage(failure->text);
+        const auto search = TextArgument(m_options.positional.at(2), QStringLiteral("Texte cherché"));
+        if (!search)
+            return DataError;
+        const auto replacement = TextArgument(m_options.positional.at(3), QStringLiteral("Texte de remplacement"));
+        if (!replacement)
+            return DataError;
+        PhoneBook book(Context());
+        const auto start = OpenForSearch(book);
+        if (const int* status = std::get_if<int>(&start))
+            return *status;
+        const ReplaceCount count =
+            ReplaceAll(book, std::get<std::size_t>(start), {*search, std::get<FindBoxSet>(boxes)}, *replacement);
+        if (const int status = Write(book, m_options.positional.at(1)); status != Success)
+            return status;
+        m_out.write("{\n  \"entries\": " + QByteArray::number(count.entries) + ",\n  \"fields\": "
+                    + QByteArray::number(count.fields) + "\n}\n");
         return Success;
     }
 

@@ -265,6 +265,10 @@ void SetDefaults(TAppPreferences& prefs)
     prefs.LastPrintLayout = 1;
     prefs.DefaultSort = 255;  // "Dernier utilisé"
     prefs.LastSort = 1;
+    // A new user's first Find searches every field from the first entry: with no box saved as
+    // checked it would find nothing at all.
+    prefs.FindChoices.fill(true);
+    prefs.cbSearchFromBeg = true;
     prefs.DefZoomType = 14;  // "Fit whole page"
     prefs.PagerDelay = 6;
     prefs.PagerPhone = "VOTRE-#TEL";

@@ -213,6 +213,103 @@ TEST_F(ToolTest, ErrorsAndTheirStatus)
     EXPECT_FALSE(QFile::exists(Path("o.cxi")));
 }
 
+const QByteArray kSearched = R"([
+  {"LastName": "Roy", "FirstName": "Anne", "Title": "Docteure"},
+  {"LastName": "Abel", "FirstName": "Luc", "Street2": "app. 4, rue des Érables"},
+  {"LastName": "Caron", "FirstName": "Zoé", "CieName": "Érables inc."},
+  {"LastName": "Roy", "FirstName": "Anne", "Comment": "érables"}
+])";
+
+TEST_F(ToolTest, FindInTheSortedList)
+{
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", kSearched), Path("b.cxd")}).status, Success);
+    // By name: Abel 1, Caron 2, Roy 3 (the title), Roy 4 (the comment); by first name the Roys lead.
+    const struct {
+        QStringList options;
+        int position;
+        const char* field;
+        const char* view;
+    } hits[] = {
+        {{}, 1, "Street2", "personal"},
+        {{QStringLiteral("--fields"), QStringLiteral("Street1")}, 1, "Street2", "personal"},
+        {{QStringLiteral("--from"), QStringLiteral("2")}, 2, "CieName", "company"},
+        {{QStringLiteral("--fields"), QStringLiteral("CieName,Comment"), QStringLiteral("--from"), QStringLiteral("3")},
+         4, "Comment", "personal"},
+        {{QStringLiteral("--sort"), QStringLiteral("12")}, 2, "Comment", "personal"},
+    };
+    for (const auto& c : hits) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        const ToolRun run = Invoke(QStringList{QStringLiteral("find"), Path("b.cxd"), QStringLiteral("ÉRABLES")} + c.options);
+        ASSERT_EQ(run.status, Success) << run.err.toStdString();
+        const QJsonObject hit = QJsonDocument::fromJson(run.out).object();
+        EXPECT_EQ(hit.value(QStringLiteral("position")).toInt(), c.position);
+        EXPECT_EQ(hit.value(QStringLiteral("field")).toString(), QString::fromLatin1(c.field));
+        EXPECT_EQ(hit.value(QStringLiteral("view")).toString(), QString::fromLatin1(c.view));
+    }
+
+    // No match after the start, and an empty text.
+    for (const QStringList& args : {QStringList{QStringLiteral("docteur"), QStringLiteral("--from"), QStringLiteral("4")},
+                                    QStringList{QString()}}) {
+        const ToolRun none = Invoke(QStringList{QStringLiteral("find"), Path("b.cxd")} + args);
+        EXPECT_EQ(none.status, Success);
+        EXPECT_EQ(none.out.trimmed(), "null");
+        EXPECT_EQ(none.err.trimmed(), QStringLiteral("Fin de la recherche"));
+    }
+
+    const ToolRun preview = Invoke({QStringLiteral("find"), Path("b.cxd"), QStringLiteral("e"), QStringLiteral("--preview")});
+    ASSERT_EQ(preview.status, Success);
+    EXPECT_EQ(QJsonDocument::fromJson(preview.out).array(),
+              QJsonArray({QStringLiteral("Abel Luc"), QStringLiteral("Caron Zoé"), QStringLiteral("Roy Anne"),
+                          QStringLiteral("Roy Anne")}));
+
+    const struct {
+        QStringList args;
+        int status;
+        const char* message;
+    } refused[] = {
+        {{QStringLiteral("--fields"), QStringLiteral("Sex")}, UsageError, "champ exclu de la recherche : Sex"},
+        {{QStringLiteral("--fields"), QStringLiteral("Nom")}, UsageError, "champ inconnu : Nom"},
+        {{QStringLiteral("--from"), QStringLiteral("5")}, UsageError, "--from demande une position de 1 à 4"},
+        {{QStringLiteral("--from"), QStringLiteral("0")}, UsageError, "--from"},
+        {{QStringLiteral("x"), QStringLiteral("y")}, UsageError, "nombre d'arguments"},
+    };
+    for (const auto& c : refused) {
+        const ToolRun run = Invoke(QStringList{QStringLiteral("find"), Path("b.cxd"), QStringLiteral("a")} + c.args);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+    }
+    const ToolRun foreign = Invoke({QStringLiteral("find"), Path("b.cxd"), QStringLiteral("北")});
+    EXPECT_EQ(foreign.status, DataError);
+    EXPECT_TRUE(foreign.err.contains(QStringLiteral("« 北 » (U+5317) n'existe pas en Windows-1252"))) << foreign.err.toStdString();
+}
+
+TEST_F(ToolTest, ReplaceAllWritesTheBook)
+{
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", kSearched), Path("b.cxd")}).status, Success);
+    const ToolRun run = Invoke({QStringLiteral("replace"), Path("b.cxd"), Path("o.cxd"), QStringLiteral("érables"),
+                                QStringLiteral("Pins")});
+    ASSERT_EQ(run.status, Success) << run.err.toStdString();
+    const QJsonObject count = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(count.value(QStringLiteral("entries")).toInt(), 3);
+    EXPECT_EQ(count.value(QStringLiteral("fields")).toInt(), 3);
+    const QJsonArray entries = QJsonDocument::fromJson(Invoke({QStringLiteral("dump"), Path("o.cxd")}).out).array();
+    ASSERT_EQ(entries.size(), 4);  // in file order
+    EXPECT_EQ(entries.at(1).toObject().value(QStringLiteral("Street2")).toString(), QStringLiteral("app. 4, rue des Pins"));
+    EXPECT_EQ(entries.at(2).toObject().value(QStringLiteral("CieName")).toString(), QStringLiteral("Pins inc."));
+    EXPECT_EQ(entries.at(3).toObject().value(QStringLiteral("Comment")).toString(), QStringLiteral("Pins"));
+
+    // From the third of the list by name, in the company name only: nothing there.
+    const ToolRun later = Invoke({QStringLiteral("replace"), Path("b.cxd"), Path("p.cxd"), QStringLiteral("érables"),
+                                  QStringLiteral("Pins"), QStringLiteral("--from"), QStringLiteral("3"),
+                                  QStringLiteral("--fields"), QStringLiteral("CieName")});
+    ASSERT_EQ(later.status, Success);
+    EXPECT_EQ(QJsonDocument::fromJson(later.out).object().value(QStringLiteral("entries")).toInt(), 0);
+    EXPECT_EQ(Invoke({QStringLiteral("dump"), Path("p.cxd")}).out, Invoke({QStringLiteral("dump"), Path("b.cxd")}).out);
+    EXPECT_EQ(Invoke({QStringLiteral("replace"), Path("b.cxd"), Path("q.cxd"), QStringLiteral("a"), QStringLiteral("€ ✓")}).status,
+              DataError);
+    EXPECT_FALSE(QFile::exists(Path("q.cxd")));
+}
+
 // Every value that would not be stored as written is refused, naming the entry and the field.
 TEST_F(ToolTest, LoadRefusesWhatItWouldChange)
 {

@@ -127,7 +127,9 @@ TEST(AppPreferences, DefaultsSitAtTheirOffsets)
         {2960, "\x14" "libreoffice --writer"sv},
         {3216, "\x01\0\0\0"sv},
         {3220, "\0\0\0\0\0\0\xFF\0\x01"sv},  // LabelColour, EditColour, DefaultView
-        {3268, "\0\0\x12Num\xE9" "roteur d'Appel"sv},
+        {3229, "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01"
+               "\x01\x01\x01\x01\0\0\0\0\0\0\0\0\0\0"sv},  // every find box, the unused bytes
+        {3268, "\x01\0\x12Num\xE9" "roteur d'Appel"sv},  // from the first entry
         {3322, "\x20" "/home/marie/Netscape/address.htm"sv},
         {3578, "\x21" "/home/marie/Netscape/bookmark.htm"sv},
         {3834, "\x13" "/home/marie/Eudora/"sv},
@@ -248,7 +250,7 @@ TEST(AppPreferences, OlderLayoutsKeepWhatTheyHeld)
 TEST(AppPreferences, JsonNamesTheFields)
 {
     TAppPreferences p = Defaults();
-    p.FindChoices[28] = true;
+    p.FindChoices[28] = false;
     const QJsonObject o = QJsonDocument::fromJson(PreferencesToJson(p)).object();
     EXPECT_EQ(o.size(), qsizetype(kPreferenceFields.size()));
     EXPECT_EQ(o[QStringLiteral("ebxPhoneDialerName")].toString(), QStringLiteral("Numéroteur d'Appel"));
@@ -257,8 +259,9 @@ TEST(AppPreferences, JsonNamesTheFields)
     EXPECT_EQ(o[QStringLiteral("RecentFiles")].toArray().size(), 10);
     const QJsonArray choices = o[QStringLiteral("FindChoices")].toArray();
     ASSERT_EQ(choices.size(), 29);
-    EXPECT_TRUE(choices[28].toBool());
-    EXPECT_FALSE(o[QStringLiteral("cbSearchFromBeg")].toBool(true));
+    EXPECT_TRUE(choices[0].toBool());  // new preferences search every field from the first entry
+    EXPECT_FALSE(choices[28].toBool(true));
+    EXPECT_TRUE(o[QStringLiteral("cbSearchFromBeg")].toBool());
     const QJsonObject header = o[QStringLiteral("HeaderFont")].toObject();
     EXPECT_EQ(header[QStringLiteral("face")].toString(), QStringLiteral("Arial"));
     EXPECT_TRUE(header[QStringLiteral("italic")].toBool());
