@@ -4,12 +4,14 @@
 //   drawn, beside the reader alone (bar: 1.5 times the reader; 100,000 entries shown within 1.5 s
 //   of the program's start);
 // - saving it through the window's Save command, beside the writer alone;
+// - find next with nothing to find in a 100,000-entry book (bar: 100 ms);
 // - a keystroke in the last name of a 100,000-entry book (bar: one frame, 16 ms).
 #include "BenchBooks.h"
 
 #include "app/CentredDialogs.h"
 #include "app/TEntryViews.h"
 #include "app/TMainWindow.h"
+#include "search/ui/TFindEntDialog.h"
 #include "settings/AppPreferences.h"
 
 #include <QApplication>
@@ -157,6 +159,20 @@ struct EditedWindow {
         return w;
     }
 };
+
+// Find next (F3) with every field checked and nothing to find in a 100,000-entry book, through
+// the window: the whole list is scanned, "Fin de la recherche" answered, the display refreshed.
+void BM_FindNextThroughWindow100k(benchmark::State& state)
+{
+    EditedWindow& w = EditedWindow::Get();
+    w.window->FindDialog()->findChild<QLineEdit*>(QStringLiteral("SearchFor"))->setText(QStringLiteral("absent"));
+    for (auto _ : state) {
+        w.window->Book().SetCurrentPosition(1);
+        w.window->SearchFindNext();
+        w.window->repaint();
+    }
+}
+BENCHMARK(BM_FindNextThroughWindow100k)->Unit(benchmark::kMillisecond);
 
 // A letter typed at the end of the name: the entry moves, its tab stays.
 void BM_KeystrokeInLastName100k(benchmark::State& state)
