@@ -161,5 +161,29 @@ TEST_F(SearchWindowTest, QuickPreviewAndThePopupGoToTheEntryListed)
     EXPECT_EQ(w->Book().CurrentPosition(), 5);
 }
 
+// "Rechercher à partir d'ici": Find starts after the current entry, Replace with it.
+TEST_F(SearchWindowTest, FromHereSkipsTheCurrentEntryForFindOnly)
+{
+    const auto fromHere = [](const char* text, int result) {
+        return [text, result](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("SearchFor"))->setText(QString::fromUtf8(text));
+            dialog.findChild<QLineEdit*>(QStringLiteral("ReplaceBy"))->setText(QStringLiteral("Chemin"));
+            dialog.findChild<QRadioButton*>(QStringLiteral("cbSearchFromCur"))->setChecked(true);
+            return result;
+        };
+    };
+    w->FirstEntryClick();  // Abel, whose street holds "RUE"
+    prompts.onDialog = fromHere("rue", TFindEntDialog::kResultYes);
+    w->SearchFind();
+    EXPECT_EQ(Current(EntryField::LastName), W("Côté"));
+    EXPECT_FALSE(w->Preferences().cbSearchFromBeg);
+
+    w->FirstEntryClick();
+    prompts.onDialog = fromHere("rue", TFindEntDialog::kResultAll);
+    w->SearchReplace();
+    EXPECT_EQ(w->Book().EntryList()[0]->Text(EntryField::Street1), "12 Chemin DU PORT");
+    EXPECT_EQ(w->Book().CurrentPosition(), 4);  // the last entry replaced in
+}
+
 }  // namespace
 }  // namespace cardix
