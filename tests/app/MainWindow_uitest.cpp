@@ -3,6 +3,7 @@
 #include "settings/ui/TPrefForm.h"
 #include "app/TMainWindow.h"
 #include "book/Cp1252.h"
+#include "support/FreshPreferences.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
 
@@ -31,11 +32,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("CARDIX_CONFIG_DIR", dir.path().toLocal8Bit());
-        TAppPreferences prefs;
-        SetDefaults(prefs);
-        prefs.ShowSplash = false;
-        ASSERT_FALSE(SavePreferences(PreferencesFilePath(), prefs));
+        ASSERT_TRUE(test::UseFreshPreferences(dir.path()));
     }
 
     QString Book(const char* name, const std::vector<TEntryRecord>& entries)

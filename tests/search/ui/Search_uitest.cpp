@@ -3,6 +3,7 @@
 #include "book/Cp1252.h"
 #include "search/ui/TFindEntDialog.h"
 #include "search/ui/TfrmFindQuickPreview.h"
+#include "support/FreshPreferences.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
 
@@ -34,12 +35,7 @@ class SearchWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("CARDIX_CONFIG_DIR", dir.path().toLocal8Bit());
-        TAppPreferences prefs;
-        SetDefaults(prefs);
-        prefs.ShowSplash = false;
-        prefs.cbSearchFromBeg = true;
-        ASSERT_FALSE(SavePreferences(PreferencesFilePath(), prefs));
+        ASSERT_TRUE(test::UseFreshPreferences(dir.path()));
 
         PhoneBook book(test::Context());
         const TEntryRecord people[] = {
