@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libx11-dev
   qt6-translations-l10n  # Qt's own dialogs in French
   shared-mime-info xdg-utils libfile-mimeinfo-perl desktop-file-utils  # the installation test
+  xvfb x11-utils openbox  # the launching and dialer-window tests: a private X server, xmessage
   libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation

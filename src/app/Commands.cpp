@@ -49,6 +49,37 @@ const CommandDef kCommands[] = {
     {"SearchReplaceItem", u"&Remplacer...", "Ctrl+R", u"Remplacer quelque chose", &W::SearchReplace, kBook},
     {"SearchGotoItem", u"&Aller à...", "Ctrl+G", u"Aller à une entrée", &W::SearchGoTo, kBook},
 
+    {"DialPhone1Item", u"Composer le numéro personnel n° 1", "Ctrl+1", u"Composer ce numéro (Ctrl+1)", &W::DialPhone1,
+     kBook},
+    {"DialPhone2Item", u"Composer le numéro personnel n° 2", "Ctrl+2", u"Composer ce numéro (Ctrl+2)", &W::DialPhone2,
+     kBook},
+    {"DialFaxItem", u"Fax Personnel", "Ctrl+3", u"Lancer le programme de fax (Ctrl+3)", &W::DialFax, kBook},
+    {"DialWorkPhoneItem", u"Composer le numéro de travail", "Ctrl+4", u"Composer ce numéro (Ctrl+4)",
+     &W::DialWorkPhone, kBook},
+    {"DialCellularItem", u"Composer le numéro du cellulaire", "Ctrl+5", u"Composer ce numéro (Ctrl+5)",
+     &W::DialCellular, kBook},
+    {"DialPagerItem", u"Composer le numéro de la pagette", "Ctrl+6", u"Composer ce numéro (Ctrl+6)", &W::DialPager,
+     kBook},
+    {"DialCiePhoneItem", u"Composer le numéro de compagnie", "Ctrl+7", u"Composer ce numéro (Ctrl+7)",
+     &W::DialCiePhone, kBook},
+    {"DialCieFaxItem", u"Fax de compagnie", "Ctrl+8", u"Lancer le programme de fax (Ctrl+8)", &W::DialCieFax, kBook},
+    {"SendMailToItem", u"Envoyer un E-Mail personnel", "Shift+Ctrl+1",
+     u"Envoyer un E-Mail à cette adresse (Shift+Ctrl+1)", &W::SendMailTo, kBook, true},
+    {"WebSiteConnectItem", u"Connecter au site web personnel", "Shift+Ctrl+2", u"Ouvrir ce site web (Shift+Ctrl+2)",
+     &W::WebSiteConnect, kBook, true},
+    {"SendCieMailToItem", u"Envoyer un E-Mail à la compagnie", "Shift+Ctrl+3",
+     u"Envoyer un E-Mail à cette adresse (Shift+Ctrl+3)", &W::SendCieMailTo, kBook, true},
+    {"CieWebSiteConnectItem", u"Connecter au site web de la compagnie", "Shift+Ctrl+4",
+     u"Ouvrir ce site web (Shift+Ctrl+4)", &W::CieWebSiteConnect, kBook},
+
+    {"ToolsCopyAddressItem", u"Copier adresse vers presse-papier", "",
+     u"Copier l'adresse de l'entrée au presse-papier (comme une enveloppe)", &W::ToolsCopyAddress, kBook},
+    {"PopupCopyAddressItem", u"Copier adresse", "", u"Copier l'adresse de l'entrée au presse-papier (comme une enveloppe)",
+     &W::ToolsCopyAddress, kBook},
+    {"ToolsWriteDocItem", u"Ecrire un &document", "", u"Lancer un traitement de texte pour écrire un document",
+     &W::ToolsWriteDoc, kAlways},
+    {"ToolsCheckBirthdaysItem", u"Vérifier les &anniversaires", "", u"Vérifier les anniversaires de tous vos contacts",
+     &W::mnuCheckBirthdaysClick, kBook},
     {"ToolsUpdateItem", u"&Mise-à-jour de Cardix PRO 97", "", u"", &W::ToolsUpdate, kAlways},
     {"ToolsOptionsItem", u"&Options", "", u"Modifie les préférences de Cardix 97", &W::ToolsOptions, kAlways},
     {"AboutItem", u"A &propos...", "", u"A propos de Cardix 97", &W::HelpAbout, kAlways},
@@ -72,6 +103,16 @@ const ToolButtonDef kToolButtons[] = {
     {"SpeedButton_AddEntry", u"Ajouter", u"Ajouter une entrée à votre phone book (Ctrl+A)", "AddEntryItem"},
 };
 
+// The buttons beside the numbers and addresses of the views, with their commands.
+const ViewButtonDef kViewButtons[] = {
+    {EntryField::Phone1, "DialPhone1Item"},        {EntryField::Phone2, "DialPhone2Item"},
+    {EntryField::Fax, "DialFaxItem"},              {EntryField::WorkPhone, "DialWorkPhoneItem"},
+    {EntryField::Cellullar, "DialCellularItem"},   {EntryField::Pager, "DialPagerItem"},
+    {EntryField::CiePhone, "DialCiePhoneItem"},    {EntryField::CieFax, "DialCieFaxItem"},
+    {EntryField::EMail, "SendMailToItem"},         {EntryField::WebSite, "WebSiteConnectItem"},
+    {EntryField::CieEMail, "SendCieMailToItem"},   {EntryField::CieWebSite, "CieWebSiteConnectItem"},
+};
+
 constexpr MenuItemDef Cmd(const char* name) { return {MenuItemKind::Command, name}; }
 constexpr MenuItemDef kSeparator{MenuItemKind::Separator};
 
@@ -84,13 +125,19 @@ const MenuItemDef kViewItems[] = {Cmd("ViewPersoItem"), Cmd("ViewSuppItem"), Cmd
 const MenuItemDef kSearchItems[] = {
     Cmd("SearchFindItem"), Cmd("SearchFindNextItem"), Cmd("SearchReplaceItem"), Cmd("SearchGotoItem"),
 };
+const MenuItemDef kEntryItems[] = {
+    Cmd("DialPhone1Item"), Cmd("DialPhone2Item"), Cmd("DialFaxItem"), Cmd("DialWorkPhoneItem"),
+    Cmd("DialCellularItem"), Cmd("DialPagerItem"), Cmd("DialCiePhoneItem"), Cmd("DialCieFaxItem"), kSeparator,
+    Cmd("SendMailToItem"), Cmd("WebSiteConnectItem"), Cmd("SendCieMailToItem"), Cmd("CieWebSiteConnectItem"),
+};
 const MenuItemDef kBookItems[] = {
     Cmd("NextEntryItem"), Cmd("PreviousEntryItem"), Cmd("NextTabItem"), Cmd("PreviousTabItem"),
     Cmd("FirstEntryItem"), Cmd("LastEntryItem"), kSeparator, Cmd("AddEntryItem"), Cmd("DuplicateEntryItem"),
     Cmd("DeleteEntryItem"), kSeparator, Cmd("BookOptionsItem"),
 };
 const MenuItemDef kToolsItems[] = {
-    {MenuItemKind::Sorts}, kSeparator, Cmd("ToolsUpdateItem"), Cmd("ToolsOptionsItem"),
+    {MenuItemKind::Sorts}, kSeparator, Cmd("ToolsCopyAddressItem"), Cmd("ToolsWriteDocItem"),
+    Cmd("ToolsCheckBirthdaysItem"), kSeparator, Cmd("ToolsUpdateItem"), Cmd("ToolsOptionsItem"),
 };
 const MenuItemDef kHelpItems[] = {Cmd("AboutItem"), {MenuItemKind::SupportWeb}};
 
@@ -98,13 +145,15 @@ const MenuDef kMenus[] = {
     {"FileMenu", u"&Fichier", kAlways, kFileItems},
     {"ViewMenu", u"&Vue", kBook, kViewItems},
     {"SearchMenu", u"&Recherche", kBook, kSearchItems},
+    {"EntryMenu", u"&Entrée", kBook, kEntryItems},
     {"BookMenu", u"&Livret", kBook, kBookItems},
     {"ToolsMenu", u"&Outils", kAlways, kToolsItems},
     {"HelpMenu", u"&Aide", kAlways, kHelpItems},
 };
 
 const MenuItemDef kPopupItems[] = {
-    Cmd("EditCopyItem"), Cmd("EditCutItem"), Cmd("EditPasteItem"), kSeparator, Cmd("AddEntryItem"),
+    Cmd("EditCopyItem"), Cmd("EditCutItem"), Cmd("EditPasteItem"), Cmd("PopupCopyAddressItem"), kSeparator,
+    Cmd("AddEntryItem"),
     Cmd("DeleteEntryItem"), {MenuItemKind::Sorts}, kSeparator, Cmd("FileSaveItem"), Cmd("FileExitItem"),
 };
 
@@ -114,5 +163,6 @@ std::span<const CommandDef> Commands() { return kCommands; }
 std::span<const ToolButtonDef> ToolButtons() { return kToolButtons; }
 std::span<const MenuDef> Menus() { return kMenus; }
 std::span<const MenuItemDef> PopupItems() { return kPopupItems; }
+std::span<const ViewButtonDef> ViewButtons() { return kViewButtons; }
 
 }  // namespace cardix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/EntryRecord.h"
+
 #include <span>
 
 namespace cardix {
@@ -19,8 +21,9 @@ struct CommandDef {
     const char16_t* hint;      // shown in the hint panel and as tooltip
     void (TMainWindow::*handler)();
     CommandGroup group;
-    // The edit boxes handle the key themselves (copy, cut, paste): the item only shows it.
-    bool editKey = false;
+    // The item only shows its key: the edit boxes handle it themselves (copy, cut, paste), or an
+    // earlier menu's item has it (Shift+Ctrl+1 to 3 show a view rather than mail or browse).
+    bool keyShownOnly = false;
 };
 
 // A toolbar button: its own caption and hint, running a command of the table.
@@ -44,7 +47,14 @@ struct MenuDef {
     std::span<const MenuItemDef> items;
 };
 
+// A button beside a field of the entry views, running a command of the table.
+struct ViewButtonDef {
+    EntryField field;
+    const char* command;
+};
+
 std::span<const CommandDef> Commands();
+std::span<const ViewButtonDef> ViewButtons();
 std::span<const ToolButtonDef> ToolButtons();
 std::span<const MenuDef> Menus();
 // The popup menu of the entry views.

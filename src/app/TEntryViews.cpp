@@ -21,7 +21,10 @@
 #include <QTabBar>
 #include <QTextCursor>
 #include <QValidator>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <map>
 
 namespace cardix {
 namespace {
@@ -167,6 +170,35 @@ QPlainTextEdit* TEntryViews::CommentBox(EntryField field, const char* name, QWid
     return box;
 }
 
+// The small button beside a number or an address that dials, faxes, mails or opens it; the main
+// window gives it its command.
+void TEntryViews::AddActionButton(EntryField field, QGridLayout* grid, int row, int column)
+{
+    static const std::map<EntryField, const char16_t*> kGlyphs = {
+        {EntryField::Phone1, u"☎"},   {EntryField::Phone2, u"☎"},     {EntryField::Fax, u"☏"},
+        {EntryField::WorkPhone, u"☎"}, {EntryField::Cellullar, u"☎"}, {EntryField::Pager, u"☎"},
+        {EntryField::EMail, u"@"},     {EntryField::WebSite, u"⌂"},   {EntryField::CiePhone, u"☎"},
+        {EntryField::CieFax, u"☏"},    {EntryField::CieEMail, u"@"},  {EntryField::CieWebSite, u"⌂"},
+    };
+    const auto glyph = kGlyphs.find(field);
+    if (glyph == kGlyphs.end())
+        return;
+    auto* button = new QToolButton(grid->parentWidget());
+    button->setObjectName(QStringLiteral("btn") + QString::fromLatin1(FieldDef(field).name));
+    button->setText(QString::fromUtf16(glyph->second));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(kButtonRoom, 18);
+    grid->addWidget(button, row, column);
+    m_actionButtons[field] = button;
+}
+
+QToolButton* TEntryViews::ActionButton(EntryField field) const
+{
+    const auto found = m_actionButtons.find(field);
+    return found == m_actionButtons.end() ? nullptr : found->second;
+}
+
 QWidget* TEntryViews::BuildPersonalView()
 {
     auto* page = new QWidget;
@@ -179,6 +211,7 @@ QWidget* TEntryViews::BuildPersonalView()
             grid->addWidget(Caption(label, grid->parentWidget()), row, 0);
         QLineEdit* edit = DataLine(f, name, grid->parentWidget());
         grid->addWidget(edit, row, 1);
+        AddActionButton(f, grid, row, 2);
         return edit;
     };
     line(a, 0, QStringLiteral("Nom:"), EntryField::LastName, "ebxCXLastName");
@@ -327,6 +360,8 @@ QWidget* TEntryViews::BuildCompanyView()
             g->addWidget(Caption(label, cie), row, column);
         QLineEdit* edit = DataLine(f, name, cie);
         g->addWidget(edit, row, column + 1);
+        if (column > 0)
+            AddActionButton(f, g, row, column + 2);
         return edit;
     };
     line(0, 0, QStringLiteral("Compagnie:"), EntryField::CieName, "ebxCXCieName");

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@ class QPlainTextEdit;
 class QRadioButton;
 class QStackedWidget;
 class QTabBar;
+class QGridLayout;
+class QToolButton;
 
 namespace cardix {
 
@@ -57,6 +60,8 @@ public:
     QWidget* LastNameBox() const;
     TDateEditBox* BirthdayBox() const { return m_birthday; }
     QTabBar* ViewSelector() const { return m_selector; }
+    // The button beside a number or an address (dial, fax, mail, web); null for other fields.
+    QToolButton* ActionButton(EntryField field) const;
 
     // The read-only lines' texts.
     static QString NameLine(const TEntryRecord& entry);
@@ -93,6 +98,7 @@ private:
     QLineEdit* SummaryLine(const char* name, QWidget* parent);
     QPlainTextEdit* CommentBox(EntryField field, const char* name, QWidget* parent);
     void AddDataControl(QWidget* control, QWidget* menuSource = nullptr);
+    void AddActionButton(EntryField field, QGridLayout* grid, int row, int column);
     void OnUserEdit();
     void OnCommentChanged(std::size_t index);
     void FitToDataFont(const QFont& data);
@@ -115,6 +121,7 @@ private:
     std::vector<QLabel*> m_captions;
     std::vector<QWidget*> m_dataControls;
     std::vector<QGroupBox*> m_groups;
+    std::map<EntryField, QToolButton*> m_actionButtons;
     bool m_filling = false;
 };
 

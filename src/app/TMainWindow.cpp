@@ -1,5 +1,8 @@
 #include "app/TMainWindow.h"
 
+#include "actions/Launcher.h"
+#include "actions/ui/PhoneDialerWindow.h"
+#include "actions/ui/TChooseDialPrefix.h"
 #include "app/CardixIcon.h"
 #include "app/CentredDialogs.h"
 #include "app/Commands.h"
@@ -20,12 +23,14 @@
 #include "search/ui/TfrmFindQuickPreview.h"
 #include "settings/InstalledFiles.h"
 #include "settings/PreferenceRules.h"
+#include "settings/ProgramSettings.h"
 #include "settings/RecentFiles.h"
 #include "settings/ui/TPrefForm.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -44,6 +49,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -164,6 +170,23 @@ TMainWindow::TMainWindow()
                 [this, gotoButton](const QPoint& pos) { ShowGotoPopup(gotoButton->mapToGlobal(pos)); });
     }
 
+    // Each button beside a number or an address runs its command of the "&Entrée" menu.
+    for (const ViewButtonDef& def : ViewButtons()) {
+        QToolButton* button = m_views->ActionButton(def.field);
+        QAction* command = Action(QString::fromLatin1(def.command));
+        if (!button || !command)
+            continue;
+        const QString hint = command->statusTip();
+        button->setToolTip(hint);
+        button->setStatusTip(hint);
+        connect(button, &QToolButton::clicked, command, &QAction::trigger);
+    }
+    m_prefixDialog = new TChooseDialPrefix(this);
+    m_birthdayTimer = new QTimer(this);
+    m_birthdayTimer->setInterval(60000);
+    connect(m_birthdayTimer, &QTimer::timeout, this, &TMainWindow::BirthdayTimerTimer);
+    m_birthdayTimer->start();
+
     m_keyStateTimer = new QTimer(this);
     m_keyStateTimer->setInterval(200);
     connect(m_keyStateTimer, &QTimer::timeout, this, &TMainWindow::UpdateKeyState);
@@ -201,8 +224,8 @@ void TMainWindow::BuildCommands()
         action->setStatusTip(U(def.hint));
         action->setToolTip(U(def.hint));
         connect(action, &QAction::triggered, this, def.handler);
-        if (def.editKey) {
-            // Shown in the menu only: the focused edit box handles the key itself.
+        if (def.keyShownOnly) {
+            // Shown in the menu only: the key belongs to the edit box or to another command.
             action->setShortcutContext(Qt::WidgetShortcut);
         } else {
             addAction(action);
@@ -392,6 +415,8 @@ void TMainWindow::Start(const QStringList& arguments)
     }
     PhoneBook& book = Book();
     book.SetContext(SortContext{KeyCollator(RegionalLocale(), ConvertAccents(m_prefs)), CurrentShortDateFormat()});
+    m_log.dateFormat = book.Context().dateFormat;
+    AddToGenLog(m_prefs, logtext::Started, m_log);
     ReOrganizeQuickOpen();
 
     m_editsLive = false;
@@ -710,6 +735,7 @@ void TMainWindow::ShowOpenResult(const OpenResult& result)
         m_panels[ModifiedPanel]->setText(
             Book().Modified() ? (result.notes.isEmpty() ? msg::Modified : result.notes.last()) : QString());
         FocusFirstField();
+        BirthdayTimerTimer();
         break;
     case OpenOutcome::NewBook:
         m_views->SetFlagCaptions(Book().Options());
@@ -849,10 +875,18 @@ QString TMainWindow::AskOpenFileName(const QString& title)
 
 void TMainWindow::closeEvent(QCloseEvent* event)
 {
+    AddToGenLog(m_prefs, logtext::CloseAsked, m_log);
     if (m_session.VerifySaving() == Answer::Cancel) {
         event->ignore();
         return;
     }
+    AddToGenLog(m_prefs, logtext::Closed, m_log);
+    // The phone dialer is closed, or shown again when it was kept hidden.
+    const QString dialer = FromCp1252(m_prefs.ebxPhoneDialerName);
+    if (m_prefs.cbCloseDialer)
+        PhoneDialerWindow::Close(dialer);
+    else if (m_prefs.cbHidePhDialer)
+        PhoneDialerWindow::ShowMinimised(dialer);
     Book().ClearEntries();
     const QRect frame = frameGeometry();
     m_prefs.WindowLeft = frame.left();
@@ -876,9 +910,11 @@ void TMainWindow::BookOptionsClick()
 {
     if (!m_session.IsOpen())
         return;
+    AddToGenLog(m_prefs, logtext::BookOptionsOpened, m_log);
     m_optionsDialog->RecordToDialog(Book().Options(), BookFacts::Of(Book()));
     CentreOver(m_optionsDialog, this);
-    ExecDialog(*m_optionsDialog);
+    if (ExecDialog(*m_optionsDialog) == QDialog::Accepted)
+        AddToGenLog(m_prefs, logtext::BookOptionsChanged, m_log);
 }
 
 void TMainWindow::ApplyBookOptions()
@@ -902,14 +938,20 @@ void TMainWindow::ApplyProtection(bool isProtected, const std::string& password)
 
 void TMainWindow::ToolsOptions()
 {
+    AddToGenLog(m_prefs, logtext::PreferencesOpened, m_log);
     m_prefsDialog->RecordToDialog(m_prefs);
+    m_prefsDialog->SetProgramSettings(LoadProgramSettings());
     CentreOver(m_prefsDialog, this);
-    ExecDialog(*m_prefsDialog);
+    if (ExecDialog(*m_prefsDialog) == QDialog::Accepted) {
+        AddToGenLog(m_prefs, logtext::PreferencesChanged, m_log);
+        ApplyPhoneDialerPreference();
+    }
 }
 
 void TMainWindow::ApplyPreferences()
 {
     m_prefsDialog->DialogToRecord(m_prefs);
+    SaveProgramSettings(m_prefsDialog->TakeProgramSettings());
     const QRect frame = frameGeometry();
     m_prefs.WindowLeft = frame.left();
     m_prefs.WindowTop = frame.top();
@@ -1087,6 +1129,157 @@ void TMainWindow::ShowGotoPopup(const QPoint& globalPos)
         GotoPopup()->popup(globalPos);
 }
 
+// ---- Dialling, e-mail and web, copy address, write a document, birthdays ----
+
+void TMainWindow::Dial(DialCommand command)
+{
+    const TEntryRecord* entry = m_session.IsOpen() ? Book().CurrentEntry() : nullptr;
+    if (!entry)
+        return;
+    if (const auto request = DialRequestFor(command, *entry, m_prefs))
+        DialPhoneNumber(request->name, request->number);
+    else
+        StartFaxProgram();
+}
+
+void TMainWindow::DialPhone1() { Dial(DialCommand::Phone1); }
+void TMainWindow::DialPhone2() { Dial(DialCommand::Phone2); }
+void TMainWindow::DialFax() { Dial(DialCommand::Fax); }
+void TMainWindow::DialWorkPhone() { Dial(DialCommand::WorkPhone); }
+void TMainWindow::DialCellular() { Dial(DialCommand::Cellular); }
+void TMainWindow::DialPager() { Dial(DialCommand::Pager); }
+void TMainWindow::DialCiePhone() { Dial(DialCommand::CiePhone); }
+void TMainWindow::DialCieFax() { Dial(DialCommand::CieFax); }
+
+void TMainWindow::DialPhoneNumber(const std::string& name, const std::string& number)
+{
+    if (number.empty())
+        return;
+    PhoneDialerWindow::Close(FromCp1252(m_prefs.ebxPhoneDialerName));
+    std::string prefix;
+    if (m_prefs.cbShowDialPrefixes) {
+        std::array<std::string, TChooseDialPrefix::kPrefixCount> stored;
+        std::copy_n(m_prefs.DialPrefixes.begin(), stored.size(), stored.begin());
+        m_prefixDialog->SetPrefixes(stored);
+        CentreOver(m_prefixDialog, this);
+        if (ExecDialog(*m_prefixDialog) != QDialog::Accepted)
+            return;
+        if (m_prefixDialog->DontShowAgain())
+            m_prefs.cbShowDialPrefixes = false;
+        prefix = m_prefixDialog->ChosenPrefix();
+        const auto edited = m_prefixDialog->Prefixes();
+        std::copy(edited.begin(), edited.end(), m_prefs.DialPrefixes.begin());
+    }
+    const std::string dial = DialString(prefix, number, m_prefs);
+    AddToCallLog(m_prefs, CallLogText(dial, name), m_log);
+    PlaceCall(FromCp1252(dial).left(255), FromCp1252(name).left(255), LoadProgramSettings().dialerCommand);
+}
+
+void TMainWindow::StartFaxProgram()
+{
+    const QString fax = LoadProgramSettings().faxProgram;
+    const int code = fax.isEmpty() ? kLaunchNotFound : StartCommandLine(fax);
+    if (code <= 32)
+        ShowCentMessage(this, ShellExecError(code));
+}
+
+void TMainWindow::Mail(bool company)
+{
+    const TEntryRecord* entry = m_session.IsOpen() ? Book().CurrentEntry() : nullptr;
+    if (!entry)
+        return;
+    const std::string_view address = entry->Text(company ? EntryField::CieEMail : EntryField::EMail);
+    const Launch launch = MailLaunch(m_prefs.ebxEMailClient, address);
+    if (launch.kind == Launch::Nothing)
+        return;
+    const bool configured = launch.kind == Launch::CommandLine;
+    const int code = configured ? StartCommandLine(launch.text) : OpenAddress(QUrl(launch.text));
+    // Only personal e-mail goes to the call log, whether it could be started or not.
+    if (!company)
+        AddToCallLog(m_prefs, MailLogText(address), m_log);
+    if (configured ? code < 32 : code <= 32)
+        ShowCentMessage(this, LaunchFailureText(configured ? LaunchFailure::MailClient : LaunchFailure::DefaultMail)
+                                  + ShellExecError(code));
+}
+
+void TMainWindow::Web(bool company)
+{
+    const TEntryRecord* entry = m_session.IsOpen() ? Book().CurrentEntry() : nullptr;
+    if (!entry)
+        return;
+    const Launch launch =
+        WebLaunch(m_prefs.ebxWWWBrowser, entry->Text(company ? EntryField::CieWebSite : EntryField::WebSite));
+    if (launch.kind == Launch::Nothing)
+        return;
+    const bool configured = launch.kind == Launch::CommandLine;
+    const int code = configured ? StartCommandLine(launch.text) : OpenAddress(QUrl(launch.text));
+    if (configured ? code < 32 : code <= 32)
+        ShowCentMessage(this, LaunchFailureText(configured ? LaunchFailure::Browser : LaunchFailure::DefaultBrowser)
+                                  + ShellExecError(code));
+}
+
+void TMainWindow::SendMailTo() { Mail(false); }
+void TMainWindow::WebSiteConnect() { Web(false); }
+void TMainWindow::SendCieMailTo() { Mail(true); }
+void TMainWindow::CieWebSiteConnect() { Web(true); }
+
+// The address as the edit boxes show it, changes not yet stored included.
+void TMainWindow::ToolsCopyAddress()
+{
+    const TEntryRecord* entry = m_session.IsOpen() ? Book().CurrentEntry() : nullptr;
+    if (!entry)
+        return;
+    const TEntryRecord shown = m_views->Edited(*entry);
+    const FieldTexts fields = [&shown](EntryField field) { return std::string(shown.Text(field)); };
+    QGuiApplication::clipboard()->setText(CopiedAddress(fields, m_views->CurrentView() == 3, m_prefs));
+}
+
+void TMainWindow::ToolsWriteDoc()
+{
+    const int code = StartCommandLine(FromCp1252(m_prefs.WriteADocApp));
+    if (code <= 32)
+        ShowCentMessage(this, ShellExecError(code));
+}
+
+void TMainWindow::BirthdayTimerTimer()
+{
+    if (!m_session.IsOpen())
+        return;
+    const QString announcements = BirthdayAnnouncements(Book().SortView(), QDate::currentDate(),
+                                                        BirthdaySettings::From(m_prefs), Book().Context().dateFormat);
+    if (announcements.isEmpty())
+        return;
+    OnTrayClick();
+    ShowCentMessage(this, BirthdayMessage(announcements));
+}
+
+// The check on demand: every entry again, with a 3-day window when reminders are off; the
+// preferences themselves stay as they are.
+void TMainWindow::mnuCheckBirthdaysClick()
+{
+    if (!m_session.IsOpen())
+        return;
+    for (const auto& entry : Book().EntryList())
+        entry->SetBirthdayReminded(false);
+    const QString announcements =
+        BirthdayAnnouncements(Book().SortView(), QDate::currentDate(), BirthdaySettings::From(m_prefs).ForMenuCheck(),
+                              Book().Context().dateFormat);
+    if (announcements.isEmpty())
+        return;
+    OnTrayClick();
+    ShowCentMessage(this, BirthdayMessage(announcements));
+}
+
+// After the preferences: the phone dialer hidden or shown as they now say.
+void TMainWindow::ApplyPhoneDialerPreference()
+{
+    const QString dialer = FromCp1252(m_prefs.ebxPhoneDialerName);
+    if (m_prefs.cbHidePhDialer)
+        PhoneDialerWindow::Hide(dialer);
+    else
+        PhoneDialerWindow::ShowMinimised(dialer);
+}
+
 // ---- Tools update, help, about ----
 
 void TMainWindow::ToolsUpdate()
@@ -1174,6 +1367,8 @@ void TMainWindow::ProgressSet(int percent) { m_progress->Set(percent); }
 void TMainWindow::ProgressEnd() { m_progress->End(); }
 
 void TMainWindow::SetStatusNote(const QString& text) { m_panels[ModifiedPanel]->setText(text); }
+
+void TMainWindow::LogActivity(const QString& line) { AddToGenLog(m_prefs, line, m_log); }
 
 // ---- Recent files ----
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/ContactActions.h"
 #include "book/BookHost.h"
 #include "book/BookSession.h"
 #include "settings/AppPreferences.h"
@@ -24,6 +25,7 @@ class QToolBar;
 namespace cardix {
 
 class TCXDPrefForm;
+class TChooseDialPrefix;
 class TFindEntDialog;
 class TfrmFindQuickPreview;
 class TEntryViews;
@@ -57,6 +59,9 @@ public:
     TCXDPrefForm* BookOptionsDialog() const { return m_optionsDialog; }
     TPrefForm* PreferencesDialog() const { return m_prefsDialog; }
     TFindEntDialog* FindDialog() const { return m_findDialog; }
+    TChooseDialPrefix* PrefixDialog() const { return m_prefixDialog; }
+    // The clock, the user and the date format the two logs write; tests pin them.
+    LogContext& LogSettings() { return m_log; }
     TfrmFindQuickPreview* QuickPreviewWindow() const { return m_quickPreview; }
     // The go-to popup, rebuilt from the entries' names each time it opens.
     QMenu* GotoPopup();
@@ -72,6 +77,7 @@ public:
     void ProgressEnd() override;
     void SetStatusNote(const QString& text) override;
     void AddRecentFile(const QString& fileName) override;
+    void LogActivity(const QString& line) override;
 
     // Commands: each is one handler, whatever menu item, button or key runs it.
     void FileNew();
@@ -99,6 +105,23 @@ public:
     void SearchFindNext();
     void SearchReplace();
     void SearchGoTo();
+    void DialPhone1();
+    void DialPhone2();
+    void DialFax();
+    void DialWorkPhone();
+    void DialCellular();
+    void DialPager();
+    void DialCiePhone();
+    void DialCieFax();
+    void SendMailTo();
+    void WebSiteConnect();
+    void SendCieMailTo();
+    void CieWebSiteConnect();
+    void ToolsCopyAddress();
+    void ToolsWriteDoc();
+    void mnuCheckBirthdaysClick();
+    // The birthday check: once a minute, after every opening and from the menu.
+    void BirthdayTimerTimer();
     void ToolsSortBy(int code);
     void ToolsUpdate();
     void ToolsOptions();
@@ -164,6 +187,12 @@ private:
     void ShowAboutBox();
     void ForwardToFocus(const char* slot);
     void GoToEntry(const TEntryRecord* entry);
+    void Dial(DialCommand command);
+    void DialPhoneNumber(const std::string& name, const std::string& number);
+    void StartFaxProgram();
+    void Mail(bool company);
+    void Web(bool company);
+    void ApplyPhoneDialerPreference();
     void GoToPosition(std::size_t index);
     void ShowGotoPopup(const QPoint& globalPos);
 
@@ -192,6 +221,9 @@ private:
     TFindEntDialog* m_findDialog = nullptr;
     TfrmFindQuickPreview* m_quickPreview = nullptr;
     QMenu* m_gotoPopup = nullptr;
+    TChooseDialPrefix* m_prefixDialog = nullptr;
+    QTimer* m_birthdayTimer = nullptr;
+    LogContext m_log;
 };
 
 }  // namespace cardix

@@ -1,5 +1,6 @@
 #include "cli/Tool.h"
 
+#include "actions/ContactActions.h"
 #include "book/BookFile.h"
 #include "book/BookMessages.h"
 #include "book/Cp1252.h"
@@ -38,6 +39,15 @@ const char* const kUsage =
     "                            --preview : les noms de l'Aperçu Rapide\n"
     "  replace LIVRET SORTIE CHERCHÉ REMPLACEMENT [--fields CHAMPS] [--from N] [--sort CODE]\n"
     "                            « Remplacer Tous » à partir de la position N, écrit SORTIE\n"
+    "  birthdays LIVRET --today AAAA-MM-JJ [--days N] [--no-today] [--check]\n"
+    "                            le message des anniversaires de ce jour-là, dans l'ordre d'ouverture ;\n"
+    "                            --days et --no-today remplacent les préférences, --check suit\n"
+    "                            « Vérifier les anniversaires »\n"
+    "  address LIVRET --position N [--company] [--sort CODE]\n"
+    "                            l'adresse copiée de l'entrée N (vue compagnie avec --company)\n"
+    "  dial LIVRET --position N --field CHAMP [--prefix K] [--sort CODE]\n"
+    "                            {\"dial\", \"party\", \"log\"} d'un appel, sans composer ; CHAMP : Phone1,\n"
+    "                            Phone2, WorkPhone, Cellullar, Pager ou CiePhone ; K : le préfixe 1 à 6\n"
     "options (avant ou après la commande) :\n"
     "  --date-format FORMAT      le format de date court en vigueur (dd/MM/yyyy)\n"
     "  --password TEXTE          le mot de passe d'un livret protégé (une fois par livret)\n"
@@ -67,6 +77,14 @@ struct ToolOptions {
     std::optional<QString> fields;
     std::optional<int> from;
     bool preview = false;
+    std::optional<QDate> today;
+    std::optional<int> days;
+    bool noToday = false;
+    bool check = false;
+    std::optional<int> position;
+    bool company = false;
+    std::optional<QString> field;
+    std::optional<int> prefix;
 };
 
 struct UsageFailure {
@@ -117,6 +135,42 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
                 return UsageFailure{QStringLiteral("--from demande une position à partir de 1")};
         } else if (a == QLatin1String("--preview")) {
             o.preview = true;
+        } else if (a == QLatin1String("--today")) {
+            std::optional<QString> date;
+            if (value(date))
+                o.today = QDate::fromString(*date, Qt::ISODate);
+            if (!o.today || !o.today->isValid())
+                return UsageFailure{QStringLiteral("--today demande une date AAAA-MM-JJ")};
+        } else if (a == QLatin1String("--days")) {
+            std::optional<QString> days;
+            bool ok = false;
+            if (value(days))
+                o.days = days->toInt(&ok);
+            if (!ok || *o.days < 0)
+                return UsageFailure{QStringLiteral("--days demande un nombre de jours")};
+        } else if (a == QLatin1String("--no-today")) {
+            o.noToday = true;
+        } else if (a == QLatin1String("--check")) {
+            o.check = true;
+        } else if (a == QLatin1String("--position")) {
+            std::optional<QString> position;
+            bool ok = false;
+            if (value(position))
+                o.position = position->toInt(&ok);
+            if (!ok || *o.position < 1)
+                return UsageFailure{QStringLiteral("--position demande une position à partir de 1")};
+        } else if (a == QLatin1String("--company")) {
+            o.company = true;
+        } else if (a == QLatin1String("--field")) {
+            if (!value(o.field))
+                return UsageFailure{QStringLiteral("--field demande un champ")};
+        } else if (a == QLatin1String("--prefix")) {
+            std::optional<QString> prefix;
+            bool ok = false;
+            if (value(prefix))
+                o.prefix = prefix->toInt(&ok);
+            if (!ok || *o.prefix < 1 || *o.prefix > 6)
+                return UsageFailure{QStringLiteral("--prefix demande un préfixe de 1 à 6")};
         } else if (a.startsWith(QLatin1String("--"))) {
             return UsageFailure{QStringLiteral("option inconnue : ") + a};
         } else {
@@ -177,6 +231,9 @@ public:
             {QStringLiteral("prefs"), {1, [this] { return Prefs(); }}},
             {QStringLiteral("find"), {2, [this] { return Find(); }}},
             {QStringLiteral("replace"), {4, [this] { return Replace(); }}},
+            {QStringLiteral("birthdays"), {1, [this] { return Birthdays(); }}},
+            {QStringLiteral("address"), {1, [this] { return Address(); }}},
+            {QStringLiteral("dial"), {1, [this] { return Dial(); }}},
         };
         const auto it = commands.find(command);
         if (it == commands.end())
@@ -184,8 +241,25 @@ public:
         if (m_options.positional.size() != it->first)
             return Usage(QStringLiteral("nombre d'arguments incorrect pour ") + command);
         const bool searching = command == QLatin1String("find") || command == QLatin1String("replace");
-        if (m_options.sort && command != QLatin1String("dump") && !searching)
-            return Usage(QStringLiteral("--sort ne s'applique qu'à dump, find et replace"));
+        const bool birthdays = command == QLatin1String("birthdays");
+        const bool dialling = command == QLatin1String("dial");
+        const bool atPosition = dialling || command == QLatin1String("address");
+        if (m_options.sort && command != QLatin1String("dump") && !searching && !atPosition)
+            return Usage(QStringLiteral("--sort ne s'applique qu'à dump, find, replace, address et dial"));
+        if ((m_options.today || m_options.days || m_options.noToday || m_options.check) && !birthdays)
+            return Usage(QStringLiteral("--today, --days, --no-today et --check ne s'appliquent qu'à birthdays"));
+        if (birthdays && !m_options.today)
+            return Usage(QStringLiteral("birthdays demande --today AAAA-MM-JJ"));
+        if (m_options.position && !atPosition)
+            return Usage(QStringLiteral("--position ne s'applique qu'à address et dial"));
+        if (atPosition && !m_options.position)
+            return Usage(command + QStringLiteral(" demande --position N"));
+        if (m_options.company && command != QLatin1String("address"))
+            return Usage(QStringLiteral("--company ne s'applique qu'à address"));
+        if ((m_options.field || m_options.prefix) && !dialling)
+            return Usage(QStringLiteral("--field et --prefix ne s'appliquent qu'à dial"));
+        if (dialling && !DialCommandNamed(m_options.field.value_or(QString())))
+            return Usage(QStringLiteral("dial demande --field Phone1, Phone2, WorkPhone, Cellullar, Pager ou CiePhone"));
         if ((m_options.fields || m_options.from) && !searching)
             return Usage(QStringLiteral("--fields et --from ne s'appliquent qu'à find et replace"));
         if (m_options.preview && command != QLatin1String("find"))
@@ -473,6 +547,83 @@ private:
             return status;
         m_out.write("{\n  \"entries\": " + QByteArray::number(count.entries) + ",\n  \"fields\": "
                     + QByteArray::number(count.fields) + "\n}\n");
+        return Success;
+    }
+
+    // The dialling command of a number field.
+    static std::optional<DialCommand> DialCommandNamed(const QString& field)
+    {
+        static const std::pair<const char*, DialCommand> kFields[] = {
+            {"Phone1", DialCommand::Phone1},       {"Phone2", DialCommand::Phone2}, {"WorkPhone", DialCommand::WorkPhone},
+            {"Cellullar", DialCommand::Cellular}, {"Pager", DialCommand::Pager},   {"CiePhone", DialCommand::CiePhone},
+        };
+        for (const auto& [name, command] : kFields) {
+            if (field == QLatin1String(name))
+                return command;
+        }
+        return std::nullopt;
+    }
+
+    int Birthdays()
+    {
+        PhoneBook book(Context());
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(0), result))
+            return *failed;
+        BirthdaySettings settings = BirthdaySettings::From(m_prefs);
+        if (m_options.days)
+            settings.daysBefore = *m_options.days;
+        if (m_options.noToday)
+            settings.today = false;
+        if (m_options.check)
+            settings = settings.ForMenuCheck();
+        const QString announcements =
+            BirthdayAnnouncements(book.SortView(), *m_options.today, settings, book.Context().dateFormat);
+        if (!announcements.isEmpty())
+            m_out.write(BirthdayMessage(announcements).toUtf8());
+        return Success;
+    }
+
+    // The entry at --position of the list sorted by --sort (by name by default).
+    std::variant<const TEntryRecord*, int> EntryAtPosition(PhoneBook& book)
+    {
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(0), result))
+            return *failed;
+        book.SortEntries(m_options.sort.value_or(SortByLastName));
+        if (*m_options.position > book.EntryCount())
+            return Usage(QStringLiteral("--position demande une position de 1 à %1").arg(book.EntryCount()));
+        return book.SortView().at(std::size_t(*m_options.position - 1));
+    }
+
+    int Address()
+    {
+        PhoneBook book(Context());
+        const auto found = EntryAtPosition(book);
+        if (const int* status = std::get_if<int>(&found))
+            return *status;
+        const TEntryRecord* entry = std::get<const TEntryRecord*>(found);
+        const FieldTexts fields = [entry](EntryField f) { return std::string(entry->Text(f)); };
+        m_out.write(CopiedAddress(fields, m_options.company, m_prefs).toUtf8());
+        return Success;
+    }
+
+    int Dial()
+    {
+        PhoneBook book(Context());
+        const auto found = EntryAtPosition(book);
+        if (const int* status = std::get_if<int>(&found))
+            return *status;
+        const auto request = DialRequestFor(*DialCommandNamed(*m_options.field), *std::get<const TEntryRecord*>(found), m_prefs);
+        if (!request || request->number.empty()) {
+            m_out.write("null\n");
+            return Success;
+        }
+        const std::string chosen = m_options.prefix ? m_prefs.DialPrefixes[std::size_t(*m_options.prefix - 1)] : std::string();
+        const std::string dial = DialString(chosen, request->number, m_prefs);
+        m_out.write("{\n  \"dial\": " + JsonString(FromCp1252(dial)) + ",\n  \"party\": "
+                    + JsonString(FromCp1252(request->name)) + ",\n  \"log\": "
+                    + JsonString(CallLogText(dial, request->name)) + "\n}\n");
         return Success;
     }
 

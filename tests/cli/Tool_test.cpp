@@ -348,5 +348,99 @@ TEST_F(ToolTest, LoadRefusesWhatItWouldChange)
     EXPECT_EQ(entries.at(1).toObject().value(QStringLiteral("Sex")).toDouble(), 2147483647.0);
 }
 
+// The birthday message of a pinned day, for the list in the order the book opens in.
+TEST_F(ToolTest, BirthdaysMessage)
+{
+    const QString dates[] = {QStringLiteral("--date-format"), QStringLiteral("dd/MM/yyyy")};
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", R"([
+      {"LastName": "Zola", "FirstName": "Luc", "Town": "Amos", "Birthday": "16/06/1980"},
+      {"LastName": "Abel", "FirstName": "Zoé", "Town": "Sorel", "Birthday": "15/06/1990"},
+      {"LastName": "Caron", "FirstName": "Léa", "Town": "Québec", "Birthday": "18/06/1985"}])"), Path("b.cxd"), dates[0], dates[1]}).status, Success);
+    TAppPreferences prefs;
+    SetDefaults(prefs);
+    prefs.DefaultSort = 2;  // by town
+    ASSERT_FALSE(SavePreferences(Path("town.cfg"), prefs));
+    prefs.cbBDayReminder = false;
+    ASSERT_FALSE(SavePreferences(Path("off.cfg"), prefs));
+
+    const QString zola = QStringLiteral("DANS 1 JOUR: Luc Zola a son anniversaire le 16/06/1980 (age: 44)\r\n");
+    const QString abel = QStringLiteral("AJOURD'HUI: Zoé Abel a son anniversaire le 15/06/1990 (age: 34)\r\n");
+    const QString caron = QStringLiteral("DANS 3 JOURS: Léa Caron a son anniversaire le 18/06/1985 (age: 39)\r\n");
+    const QString town = QStringLiteral("--prefs"), townFile = Path("town.cfg"), offFile = Path("off.cfg");
+    const struct {
+        QStringList options;
+        QString announcements;
+    } cases[] = {
+        {{town, townFile}, zola + abel},
+        {{}, abel + zola},
+        {{town, townFile, QStringLiteral("--no-today"), QStringLiteral("--days"), QStringLiteral("3")}, zola + caron},
+        {{town, offFile}, QString()},
+        {{town, offFile, QStringLiteral("--no-today"), QStringLiteral("--check")}, zola + caron + abel},
+        {{QStringLiteral("--days"), QStringLiteral("0"), QStringLiteral("--no-today")}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        const ToolRun run = Invoke(QStringList{QStringLiteral("birthdays"), Path("b.cxd"), QStringLiteral("--today"),
+                                               QStringLiteral("2024-06-15"), dates[0], dates[1]} + c.options);
+        ASSERT_EQ(run.status, Success) << run.err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(run.out),
+                  c.announcements.isEmpty() ? QString()
+                                            : QStringLiteral("Il y a les anniversaires suivants:\r\n\r\n") + c.announcements);
+    }
+    EXPECT_EQ(Invoke({QStringLiteral("birthdays"), Path("b.cxd")}).status, UsageError);  // no --today
+    EXPECT_EQ(Invoke({QStringLiteral("birthdays"), Path("b.cxd"), QStringLiteral("--today"), QStringLiteral("15/06/2024")}).status,
+              UsageError);
+    EXPECT_EQ(Invoke({QStringLiteral("birthdays"), Path("none.cxd"), QStringLiteral("--today"), QStringLiteral("2024-06-15")}).status,
+              DataError);
+}
+
+TEST_F(ToolTest, AddressAsCopied)
+{
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", R"([
+      {"LastName": "Zola", "FirstName": "Luc", "Street1": "12 rue Principale", "Town": "Montréal", "Province": "QC",
+       "PostalCode": "H2X 1Y4", "CieName": "Acme", "CieTown": "Laval", "CieProvince": "QC", "CiePostalCode": "H7A 1A1",
+       "CieCountry": "Canada"},
+      {"LastName": "Abel", "Town": "Sorel"}])"), Path("b.cxd")}).status, Success);
+    const QStringList zola = {QStringLiteral("address"), Path("b.cxd"), QStringLiteral("--position"), QStringLiteral("2")};
+    const ToolRun personal = Invoke(zola);
+    ASSERT_EQ(personal.status, Success) << personal.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(personal.out), QStringLiteral("Zola Luc\r\n12 rue Principale\r\nMontréal, QC H2X 1Y4\r\n"));
+    EXPECT_EQ(QString::fromUtf8(Invoke(zola + QStringList{QStringLiteral("--company")}).out),
+              QStringLiteral("Acme\r\nLaval QC H7A 1A1\r\nCanada"));
+    // By town, Montréal comes before Sorel.
+    EXPECT_EQ(Invoke({QStringLiteral("address"), Path("b.cxd"), QStringLiteral("--position"), QStringLiteral("1"),
+                      QStringLiteral("--sort"), QStringLiteral("2")}).out,
+              Invoke(zola).out);
+    EXPECT_EQ(Invoke({QStringLiteral("address"), Path("b.cxd")}).status, UsageError);
+    EXPECT_EQ(Invoke({QStringLiteral("address"), Path("b.cxd"), QStringLiteral("--position"), QStringLiteral("3")}).status,
+              UsageError);
+}
+
+TEST_F(ToolTest, DialWithoutCalling)
+{
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", R"([{"LastName": "Côté", "FirstName": "Zoé", "Phone1": "555-1234"}])"),
+                      Path("b.cxd")}).status, Success);
+    TAppPreferences prefs;
+    SetDefaults(prefs);
+    prefs.DialPrefixActive = true;
+    prefs.DialPrefix = "9,";
+    prefs.DialPrefixes[1] = "1";
+    ASSERT_FALSE(SavePreferences(Path("dial.cfg"), prefs));
+    const QStringList dial = {QStringLiteral("dial"), Path("b.cxd"), QStringLiteral("--position"), QStringLiteral("1"),
+                              QStringLiteral("--prefs"), Path("dial.cfg"), QStringLiteral("--field")};
+
+    const ToolRun run = Invoke(dial + QStringList{QStringLiteral("Phone1"), QStringLiteral("--prefix"), QStringLiteral("2")});
+    ASSERT_EQ(run.status, Success) << run.err.toStdString();
+    const QJsonObject call = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(call.value(QStringLiteral("dial")).toString(), QStringLiteral("9,1555-1234"));
+    EXPECT_EQ(call.value(QStringLiteral("party")).toString(), QStringLiteral("Côté Zoé"));
+    EXPECT_EQ(call.value(QStringLiteral("log")).toString(), QStringLiteral("a fait un appel à: 9,1555-1234 (Côté Zoé)"));
+
+    EXPECT_EQ(Invoke(dial + QStringList{QStringLiteral("Phone2")}).out.trimmed(), "null");
+    EXPECT_EQ(Invoke(dial + QStringList{QStringLiteral("Fax")}).status, UsageError);
+    EXPECT_EQ(Invoke(dial + QStringList{QStringLiteral("Phone1"), QStringLiteral("--prefix"), QStringLiteral("7")}).status,
+              UsageError);
+}
+
 }  // namespace
 }  // namespace cardix::cli

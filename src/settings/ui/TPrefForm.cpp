@@ -500,8 +500,38 @@ QWidget* TPrefForm::BuildPhoneTab()
         Check(&P::cbShowDialPrefixes, "cbShowDialPrefixes",
               QStringLiteral("Montrer la fenêtre \"Choisissez le préfixe\" avant de composer")));
 
-    return Tab(
-        {Group(QStringLiteral("Pagette"), pager), Group(QStringLiteral("Composition"), dial)});
+    // Not in the preferences record: the program's settings file keeps them.
+    m_dialerCommand = new QLineEdit;
+    m_dialerCommand->setObjectName(QStringLiteral("ebxDialerCommand"));
+    m_dialerCommand->setToolTip(QStringLiteral(
+        "Le numéro composé est ajouté à la fin de la commande. Si vide, le numéro est confié au "
+        "programme de téléphonie du bureau (adresse tel:)."));
+    m_faxProgram = new QLineEdit;
+    m_faxProgram->setObjectName(QStringLiteral("ebxFaxProgram"));
+    connect(m_dialerCommand, &QLineEdit::textEdited, this, &TPrefForm::Changed);
+    connect(m_faxProgram, &QLineEdit::textEdited, this, &TPrefForm::Changed);
+    auto* programs = new QGridLayout;
+    programs->addWidget(new QLabel(QStringLiteral("Commande de composition (si vide, le téléphone du bureau):")), 0, 0);
+    programs->addWidget(m_dialerCommand, 1, 0);
+    programs->addWidget(new QLabel(QStringLiteral("Programme de fax:")), 2, 0);
+    programs->addWidget(m_faxProgram, 3, 0);
+
+    return Tab({Group(QStringLiteral("Pagette"), pager), Group(QStringLiteral("Composition"), dial),
+                Group(QStringLiteral("Programmes"), programs)});
+}
+
+void TPrefForm::SetProgramSettings(const ProgramSettings& settings)
+{
+    m_dialerCommand->setText(settings.dialerCommand);
+    m_faxProgram->setText(settings.faxProgram);
+}
+
+ProgramSettings TPrefForm::TakeProgramSettings() const
+{
+    ProgramSettings settings = LoadProgramSettings();
+    settings.dialerCommand = m_dialerCommand->text().trimmed();
+    settings.faxProgram = m_faxProgram->text().trimmed();
+    return settings;
 }
 
 QWidget* TPrefForm::BuildWindowTab()

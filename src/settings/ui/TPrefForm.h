@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CentredDialogs.h"
+#include "settings/ProgramSettings.h"
 
 #include "settings/AppPreferences.h"
 
@@ -47,6 +48,9 @@ public:
     void RecordToDialog(const TAppPreferences& prefs);
     // Writes the dialog's fields into prefs; fields the dialog does not show are left as they are.
     void DialogToRecord(TAppPreferences& prefs) const;
+    // The dialer command and the fax program, kept in the program's settings file.
+    void SetProgramSettings(const ProgramSettings& settings);
+    ProgramSettings TakeProgramSettings() const;
 
     // What a "Parcourir" button asks for.
 public Q_SLOTS:
@@ -142,6 +146,8 @@ private:
     std::vector<NumberBinding> m_numbers;
     std::vector<FontSample> m_fonts;
     bool m_filling = false;
+    QLineEdit* m_dialerCommand = nullptr;
+    QLineEdit* m_faxProgram = nullptr;
 };
 
 }  // namespace cardix

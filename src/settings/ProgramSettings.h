@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace cardix {
+
+// "Cardix 97.conf", the INI file beside the preferences: $CARDIX_CONFIG_DIR/Cardix 97.conf when
+// that variable is set, else the user's "Varlo Software/Cardix 97.conf".
+QString ProgramSettingsPath();
+
+// What the preferences record has no slot for: the command that dials (empty: the desktop's
+// telephony handler) and the fax program (empty: none).
+struct ProgramSettings {
+    QString dialerCommand;
+    QString faxProgram;
+
+    friend bool operator==(const ProgramSettings&, const ProgramSettings&) = default;
+};
+
+ProgramSettings LoadProgramSettings();
+// Writes the two keys, leaving the file's other keys ("Version") as they are.
+void SaveProgramSettings(const ProgramSettings& settings);
+
+}  // namespace cardix
