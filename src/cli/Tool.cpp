@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <variant>
 
@@ -103,6 +104,14 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
             into = args.at(++i);
             return true;
         };
+        // A whole number from `low` to `high`.
+        auto number = [&](std::optional<int>& into, int low, int high) -> bool {
+            std::optional<QString> text;
+            bool ok = false;
+            if (value(text))
+                into = text->toInt(&ok);
+            return ok && *into >= low && *into <= high;
+        };
         if (a == QLatin1String("--date-format")) {
             if (!value(o.dateFormat))
                 return UsageFailure{QStringLiteral("--date-format demande un format")};
@@ -115,11 +124,7 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
             if (!value(o.prefs))
                 return UsageFailure{QStringLiteral("--prefs demande un fichier de préférences")};
         } else if (a == QLatin1String("--sort")) {
-            std::optional<QString> code;
-            bool ok = false;
-            if (value(code))
-                o.sort = code->toInt(&ok);
-            if (!ok || !FindSortOrder(*o.sort))
+            if (!number(o.sort, kFirstSortCode, kLastSortCode) || !FindSortOrder(*o.sort))
                 return UsageFailure{QStringLiteral("--sort demande un code de tri de 1 à 19")};
         } else if (a == QLatin1String("--no-convert-accents")) {
             o.noConvertAccents = true;
@@ -127,11 +132,7 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
             if (!value(o.fields))
                 return UsageFailure{QStringLiteral("--fields demande une liste de champs")};
         } else if (a == QLatin1String("--from")) {
-            std::optional<QString> position;
-            bool ok = false;
-            if (value(position))
-                o.from = position->toInt(&ok);
-            if (!ok || *o.from < 1)
+            if (!number(o.from, 1, std::numeric_limits<int>::max()))
                 return UsageFailure{QStringLiteral("--from demande une position à partir de 1")};
         } else if (a == QLatin1String("--preview")) {
             o.preview = true;
@@ -142,22 +143,14 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
             if (!o.today || !o.today->isValid())
                 return UsageFailure{QStringLiteral("--today demande une date AAAA-MM-JJ")};
         } else if (a == QLatin1String("--days")) {
-            std::optional<QString> days;
-            bool ok = false;
-            if (value(days))
-                o.days = days->toInt(&ok);
-            if (!ok || *o.days < 0)
+            if (!number(o.days, 0, std::numeric_limits<int>::max()))
                 return UsageFailure{QStringLiteral("--days demande un nombre de jours")};
         } else if (a == QLatin1String("--no-today")) {
             o.noToday = true;
         } else if (a == QLatin1String("--check")) {
             o.check = true;
         } else if (a == QLatin1String("--position")) {
-            std::optional<QString> position;
-            bool ok = false;
-            if (value(position))
-                o.position = position->toInt(&ok);
-            if (!ok || *o.position < 1)
+            if (!number(o.position, 1, std::numeric_limits<int>::max()))
                 return UsageFailure{QStringLiteral("--position demande une position à partir de 1")};
         } else if (a == QLatin1String("--company")) {
             o.company = true;
@@ -165,11 +158,7 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
             if (!value(o.field))
                 return UsageFailure{QStringLiteral("--field demande un champ")};
         } else if (a == QLatin1String("--prefix")) {
-            std::optional<QString> prefix;
-            bool ok = false;
-            if (value(prefix))
-                o.prefix = prefix->toInt(&ok);
-            if (!ok || *o.prefix < 1 || *o.prefix > 6)
+            if (!number(o.prefix, 1, 6))
                 return UsageFailure{QStringLiteral("--prefix demande un préfixe de 1 à 6")};
         } else if (a.startsWith(QLatin1String("--"))) {
             return UsageFailure{QStringLiteral("option inconnue : ") + a};
