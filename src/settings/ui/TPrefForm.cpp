@@ -7,6 +7,7 @@
 #include "app/TEntryViews.h"
 #include "book/Cp1252.h"
 #include "book/SortOrders.h"
+#include "print/PreviewZoom.h"
 #include "print/PrintStyles.h"
 
 #include <QButtonGroup>
@@ -83,25 +84,6 @@ constexpr std::array<CodeCaption, 3> kViewButtons{{
     {1, u"Infos Person."},
     {2, u"Infos Supplémentaires"},
     {3, u"Infos Compagnie"},
-}};
-
-// The zoom list; the stored byte is the item's index.
-constexpr std::array<const char16_t*, 15> kZoomItems{{
-    u"20%",
-    u"30%",
-    u"40%",
-    u"50%",
-    u"60%",
-    u"70%",
-    u"80%",
-    u"90%",
-    u"100%",
-    u"125%",
-    u"150%",
-    u"175%",
-    u"200%",
-    u"Fit page width",
-    u"Fit whole page",
 }};
 
 QString Str(const char16_t* text)
@@ -401,8 +383,9 @@ QWidget* TPrefForm::BuildPrintTab()
 
     m_zoom = new QComboBox;
     m_zoom->setObjectName(QStringLiteral("DefZoomType"));
-    for (const char16_t* item : kZoomItems)
-        m_zoom->addItem(Str(item));
+    // The stored byte is the item's index.
+    for (const ZoomItem& item : kPreviewZoomItems)
+        m_zoom->addItem(Str(item.caption));
     connect(m_zoom, &QComboBox::currentIndexChanged, this, &TPrefForm::Changed);
     auto* zoom = Row({m_zoom});
 
@@ -736,7 +719,7 @@ void TPrefForm::RecordToDialog(const TAppPreferences& prefs)
     m_nameOrderGroup->button(prefs.NameOrder == 1 ? 1 : 0)->setChecked(true);
     m_addressGroup->button(prefs.AddressFormat == 1 ? 1 : 0)->setChecked(true);
     // The preview opens any other value as the whole page.
-    m_zoom->setCurrentIndex(std::min<int>(prefs.DefZoomType, int(kZoomItems.size()) - 1));
+    m_zoom->setCurrentIndex(std::min<int>(prefs.DefZoomType, kZoomItemCount - 1));
 
     for (FontSample& f : m_fonts) {
         f.block = prefs.*f.member;
