@@ -8,12 +8,16 @@
 #include "book/Merge.h"
 #include "book/SortOrders.h"
 #include "book/VelmEncryption.h"
+#include "print/AddressBook.h"
+#include "print/PrintRun.h"
+#include "print/PrintStyles.h"
 #include "search/Find.h"
 #include "settings/AppPreferences.h"
 #include "settings/PreferenceRules.h"
 
 #include <QFile>
 #include <QMap>
+#include <QPdfWriter>
 
 #include <algorithm>
 #include <functional>
@@ -49,6 +53,11 @@ const char* const kUsage =
     "  dial LIVRET --position N --field CHAMP [--prefix K] [--sort CODE]\n"
     "                            {\"dial\", \"party\", \"log\"} d'un appel, sans composer ; CHAMP : Phone1,\n"
     "                            Phone2, WorkPhone, Cellullar, Pager ou CiePhone ; K : le préfixe 1 à 6\n"
+    "  print LIVRET --style 2 --pdf SORTIE [--filter 1,4,...] [--pages A-B | --letters ABC] [--title TEXTE]\n"
+    "                            imprime le livret d'adresses dans un PDF et donne {\"pages\", \"printed\",\n"
+    "                            \"lastPrinted\"} ; --filter : seulement les entrées ayant l'un de ces\n"
+    "                            attributs (1 à 12) ; --pages : de la page A à la page B (la couverture est\n"
+    "                            la page 1) ; --letters : les pages de ces lettres ; --title : le nom du livret\n"
     "options (avant ou après la commande) :\n"
     "  --date-format FORMAT      le format de date court en vigueur (dd/MM/yyyy)\n"
     "  --password TEXTE          le mot de passe d'un livret protégé (une fois par livret)\n"
@@ -86,6 +95,12 @@ struct ToolOptions {
     bool company = false;
     std::optional<QString> field;
     std::optional<int> prefix;
+    std::optional<int> style;
+    std::optional<QString> pdf;
+    std::optional<QString> filter;
+    std::optional<QString> pages;
+    std::optional<QString> letters;
+    std::optional<QString> title;
 };
 
 struct UsageFailure {
@@ -160,6 +175,24 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
         } else if (a == QLatin1String("--prefix")) {
             if (!number(o.prefix, 1, 6))
                 return UsageFailure{QStringLiteral("--prefix demande un préfixe de 1 à 6")};
+        } else if (a == QLatin1String("--style")) {
+            if (!number(o.style, 1, 6))
+                return UsageFailure{QStringLiteral("--style demande un style de 1 à 6")};
+        } else if (a == QLatin1String("--pdf")) {
+            if (!value(o.pdf))
+                return UsageFailure{QStringLiteral("--pdf demande un fichier PDF")};
+        } else if (a == QLatin1String("--filter")) {
+            if (!value(o.filter))
+                return UsageFailure{QStringLiteral("--filter demande des attributs de 1 à 12")};
+        } else if (a == QLatin1String("--pages")) {
+            if (!value(o.pages))
+                return UsageFailure{QStringLiteral("--pages demande des pages A-B")};
+        } else if (a == QLatin1String("--letters")) {
+            if (!value(o.letters))
+                return UsageFailure{QStringLiteral("--letters demande des lettres")};
+        } else if (a == QLatin1String("--title")) {
+            if (!value(o.title))
+                return UsageFailure{QStringLiteral("--title demande un titre")};
         } else if (a.startsWith(QLatin1String("--"))) {
             return UsageFailure{QStringLiteral("option inconnue : ") + a};
         } else {
@@ -223,6 +256,7 @@ public:
             {QStringLiteral("birthdays"), {1, [this] { return Birthdays(); }}},
             {QStringLiteral("address"), {1, [this] { return Address(); }}},
             {QStringLiteral("dial"), {1, [this] { return Dial(); }}},
+            {QStringLiteral("print"), {1, [this] { return Print(); }}},
         };
         const auto it = commands.find(command);
         if (it == commands.end())
@@ -251,6 +285,17 @@ public:
             return Usage(QStringLiteral("dial demande --field Phone1, Phone2, WorkPhone, Cellullar, Pager ou CiePhone"));
         if ((m_options.fields || m_options.from) && !searching)
             return Usage(QStringLiteral("--fields et --from ne s'appliquent qu'à find et replace"));
+        const bool printing = command == QLatin1String("print");
+        if ((m_options.style || m_options.pdf || m_options.filter || m_options.pages || m_options.letters
+             || m_options.title) && !printing)
+            return Usage(QStringLiteral("--style, --pdf, --filter, --pages, --letters et --title ne s'appliquent qu'à print"));
+        if (printing && (!m_options.style || !m_options.pdf))
+            return Usage(QStringLiteral("print demande --style 2 et --pdf SORTIE"));
+        if (printing && *m_options.style != 2)
+            return Usage(QStringLiteral("style non disponible : %1 (seul le style 2, livret d'adresses, s'imprime ici)")
+                             .arg(*m_options.style));
+        if (m_options.pages && m_options.letters)
+            return Usage(QStringLiteral("--pages et --letters s'excluent"));
         if (m_options.preview && command != QLatin1String("find"))
             return Usage(QStringLiteral("--preview ne s'applique qu'à find"));
         SetDefaults(m_prefs);
@@ -613,6 +658,87 @@ private:
         m_out.write("{\n  \"dial\": " + JsonString(FromCp1252(dial)) + ",\n  \"party\": "
                     + JsonString(FromCp1252(request->name)) + ",\n  \"log\": "
                     + JsonString(CallLogText(dial, request->name)) + "\n}\n");
+        return Success;
+    }
+
+    // The checked flags of --filter, 1 to 12 separated by commas.
+    std::optional<PrintFilter> FilterOption() const
+    {
+        PrintFilter filter;
+        if (!m_options.filter)
+            return filter;
+        filter.enabled = true;
+        filter.SelectNone();
+        for (const QString& part : m_options.filter->split(QLatin1Char(','))) {
+            bool ok = false;
+            const int flag = part.trimmed().toInt(&ok);
+            if (!ok || flag < 1 || flag > kPrintFlagCount)
+                return std::nullopt;
+            filter.checked[std::size_t(flag - 1)] = true;
+        }
+        return filter;
+    }
+
+    // --pages A-B (either side may be empty) or --letters; all pages otherwise.
+    std::optional<PrintRange> RangeOption() const
+    {
+        PrintRange range;
+        if (m_options.pages) {
+            const QStringList bounds = m_options.pages->split(QLatin1Char('-'));
+            if (bounds.size() != 2)
+                return std::nullopt;
+            range.kind = PrintRangeKind::SomePages;
+            range.pagesFrom = bounds.at(0);
+            range.pagesTo = bounds.at(1);
+        } else if (m_options.letters) {
+            const auto letters = ToCp1252(*m_options.letters);
+            if (!letters)
+                return std::nullopt;
+            range.kind = PrintRangeKind::SomeLetters;
+            range.letters = LettersToPrint(*letters);
+        }
+        return range;
+    }
+
+    int Print()
+    {
+        const auto filter = FilterOption();
+        if (!filter)
+            return Usage(QStringLiteral("--filter demande des attributs de 1 à 12 séparés par des virgules"));
+        const auto range = RangeOption();
+        if (!range)
+            return Usage(QStringLiteral("--pages demande des pages A-B, --letters des lettres"));
+        if (const auto refusal = filter->Refusal())
+            return Fail(*refusal);
+        PhoneBook book(Context());
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(0), result))
+            return *failed;
+
+        const int style = *m_options.style;
+        TBookOptions& options = book.Options();
+        const PrintEntryOrder order(book);
+        AddressBookSettings settings = AddressBookSettings::From(m_prefs);
+        settings.convertAccents = book.Context().collator.ConvertAccents();
+        settings.dateFormat = book.Context().dateFormat;
+        TAddressBook layout(settings);
+        layout.Title = m_options.title.value_or(FromCp1252(options.BookletTitle));
+        layout.SetEntries(order.Entries(), PrintEntryFilter(*filter, options));
+
+        LoadWorkingLetters(options, style);
+        std::optional<TAddressBook::RunResult> run;
+        {
+            QPdfWriter writer(*m_options.pdf);
+            writer.setPageOrientation(FindPrintStyle(style)->orientation);
+            writer.setCreator(QStringLiteral("Cardix Pro 97"));
+            run = layout.Print(writer, book.BookFileName(), *range, options);
+        }
+        StoreWorkingLetters(options, style);
+        if (!run)
+            return Fail(QStringLiteral("Impossible d'écrire ") + *m_options.pdf);
+        m_out.write("{\n  \"pages\": " + QByteArray::number(run->total) + ",\n  \"printed\": "
+                    + QByteArray::number(run->printed) + ",\n  \"lastPrinted\": "
+                    + JsonString(FromCp1252(options.LastPrintedLetters[std::size_t(style)])) + "\n}\n");
         return Success;
     }
 

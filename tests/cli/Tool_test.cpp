@@ -442,5 +442,52 @@ TEST_F(ToolTest, DialWithoutCalling)
               UsageError);
 }
 
+TEST_F(ToolTest, PrintTheAddressBookToPdf)
+{
+    const QString json = Write("print.json", R"([
+      {"LastName": "Bélanger", "Flags": [true, false, false, false, false, false, false, false, false, false, false, false]},
+      {"LastName": "Côté"},
+      {"LastName": "Dion", "Flags": [false, false, false, true, false, false, false, false, false, false, false, false]}
+    ])");
+    ASSERT_EQ(Invoke({QStringLiteral("load"), json, Path("p.cxd")}).status, Success);
+    // Pages whose PDF objects are pages, not the page tree.
+    auto pdfPages = [this] {
+        QFile f(Path("p.pdf"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray bytes = f.readAll();
+        return int(bytes.count("/Type /Page") - bytes.count("/Type /Pages"));
+    };
+    struct Case {
+        QStringList extra;
+        int pages, printed;
+        const char* lastPrinted;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--filter"), QStringLiteral("1,4")}, 3, 3, "BD"},
+        {{QStringLiteral("--letters"), QStringLiteral("c")}, 4, 1, "C"},
+        {{QStringLiteral("--pages"), QStringLiteral("1-1")}, 4, 1, ""},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Invoke(QStringList{QStringLiteral("print"), Path("p.cxd"), QStringLiteral("--style"), QStringLiteral("2"),
+                                               QStringLiteral("--pdf"), Path("p.pdf")} + c.extra);
+        ASSERT_EQ(run.status, Success) << run.err.toStdString();
+        const QJsonObject object = QJsonDocument::fromJson(run.out).object();
+        EXPECT_EQ(object.value(QStringLiteral("pages")).toInt(), c.pages) << c.extra.join(u' ').toStdString();
+        EXPECT_EQ(object.value(QStringLiteral("printed")).toInt(), c.printed);
+        EXPECT_EQ(object.value(QStringLiteral("lastPrinted")).toString(), QString::fromLatin1(c.lastPrinted));
+        EXPECT_EQ(pdfPages(), c.printed);
+    }
+
+    const ToolRun other = Invoke({QStringLiteral("print"), Path("p.cxd"), QStringLiteral("--style"), QStringLiteral("3"),
+                                  QStringLiteral("--pdf"), Path("q.pdf")});
+    EXPECT_EQ(other.status, UsageError);
+    EXPECT_TRUE(other.err.contains(QStringLiteral("style non disponible"))) << other.err.toStdString();
+    EXPECT_EQ(Invoke({QStringLiteral("print"), Path("p.cxd"), QStringLiteral("--style"), QStringLiteral("2"),
+                      QStringLiteral("--pdf"), Path("q.pdf"), QStringLiteral("--filter"), QStringLiteral("13")})
+                  .status,
+              UsageError);
+}
+
 }  // namespace
 }  // namespace cardix::cli

@@ -1,4 +1,4 @@
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -7,7 +7,11 @@
 int main(int argc, char** argv)
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
-    QCoreApplication app(argc, argv);
+    // Printed pages draw text, which needs a GUI application; test discovery runs without a
+    // display, so the offscreen platform stands in when none is named.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
