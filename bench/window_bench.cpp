@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -55,54 +56,53 @@ struct Config {
     }
 };
 
-// Start-up with the book named on the command line, until the first entry is drawn, beside the
-// reader alone opening the same book in the same iterations.
-void BM_StartWithBook(benchmark::State& state)
+// Times `open` (which shows the book and returns its entry count) in each iteration, with the
+// reader alone opening the same book just before it: ratio_to_reader is the bar (1.5).
+void TimeBesideReader(benchmark::State& state, const QString& path, const std::function<int()>& open)
 {
-    Config::Get();
     const int entries = int(state.range(0));
-    const QString path = BookOf(entries);
     double window = 0, reader = 0;
     for (auto _ : state) {
         reader += ReaderOpenSeconds(path);
         const auto start = Clock::now();
-        auto w = std::make_unique<TMainWindow>();
-        w->Start({path});
-        w->repaint();
+        const int shown = open();
         const double seconds = SecondsSince(start);
         window += seconds;
         state.SetIterationTime(seconds);
-        if (w->Book().EntryCount() != entries)
+        if (shown != entries)
             state.SkipWithError("the book did not open");
     }
     state.counters["reader_ms"] = reader * 1000 / double(state.iterations());
     state.counters["ratio_to_reader"] = window / reader;
 }
+
+// Start-up with the book named on the command line, until the first entry is drawn.
+void BM_StartWithBook(benchmark::State& state)
+{
+    Config::Get();
+    const QString path = BookOf(int(state.range(0)));
+    TimeBesideReader(state, path, [&path] {
+        auto w = std::make_unique<TMainWindow>();
+        w->Start({path});
+        w->repaint();
+        return w->Book().EntryCount();
+    });
+}
 BENCHMARK(BM_StartWithBook)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // File > Open (through the recent-files command, which skips only the file dialog) in a running
-// window, until the first entry is drawn, beside the reader alone in the same iterations.
+// window, until the first entry is drawn.
 void BM_OpenThroughWindow(benchmark::State& state)
 {
     Config::Get();
-    const int entries = int(state.range(0));
-    const QString path = BookOf(entries);
+    const QString path = BookOf(int(state.range(0)));
     auto w = std::make_unique<TMainWindow>();
     w->Start({});
-    double window = 0, reader = 0;
-    for (auto _ : state) {
-        reader += ReaderOpenSeconds(path);
-        const auto start = Clock::now();
+    TimeBesideReader(state, path, [&w, &path] {
         w->FileQuickOpen(path);
         w->repaint();
-        const double seconds = SecondsSince(start);
-        window += seconds;
-        state.SetIterationTime(seconds);
-        if (w->Book().EntryCount() != entries)
-            state.SkipWithError("the book did not open");
-    }
-    state.counters["reader_ms"] = reader * 1000 / double(state.iterations());
-    state.counters["ratio_to_reader"] = window / reader;
+        return w->Book().EntryCount();
+    });
 }
 BENCHMARK(BM_OpenThroughWindow)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -42,7 +42,6 @@
 #include <QProcess>
 #include <QProxyStyle>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QSystemTrayIcon>
@@ -462,16 +461,7 @@ void TMainWindow::Start(const QStringList& arguments)
     }
 }
 
-void TMainWindow::WriteVersionValue()
-{
-    const QByteArray dir = qgetenv("CARDIX_CONFIG_DIR");
-    std::unique_ptr<QSettings> settings =
-        dir.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                    QStringLiteral("Varlo Software"), QStringLiteral("Cardix 97"))
-                      : std::make_unique<QSettings>(QString::fromLocal8Bit(dir) + QStringLiteral("/Cardix 97.conf"),
-                                                    QSettings::IniFormat);
-    settings->setValue(QStringLiteral("Version"), kCardixFileVersion);
-}
+void TMainWindow::WriteVersionValue() { WriteProgramVersion(kCardixFileVersion); }
 
 void TMainWindow::PlaceWindow()
 {

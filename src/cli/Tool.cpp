@@ -6,6 +6,7 @@
 #include "book/Cp1252.h"
 #include "book/EntryJson.h"
 #include "book/Merge.h"
+#include "book/SafeSave.h"
 #include "book/SortOrders.h"
 #include "book/VelmEncryption.h"
 #include "print/AddressBook.h"
@@ -726,16 +727,23 @@ private:
         layout.SetEntries(order.Entries(), PrintEntryFilter(*filter, options));
 
         LoadWorkingLetters(options, style);
+        // The PDF takes the output's name only once it is whole, as a saved book does.
+        SafeSaveFile pdf(*m_options.pdf);
+        if (const auto error = pdf.Begin())
+            return Fail(QStringLiteral("Impossible d'écrire ") + *m_options.pdf + QStringLiteral(" (") + error->message
+                        + QLatin1Char(')'));
         std::optional<TAddressBook::RunResult> run;
         {
-            QPdfWriter writer(*m_options.pdf);
+            QPdfWriter writer(&pdf);
             writer.setPageOrientation(FindPrintStyle(style)->orientation);
             writer.setCreator(QStringLiteral("Cardix Pro 97"));
             run = layout.Print(writer, book.BookFileName(), *range, options);
         }
         StoreWorkingLetters(options, style);
-        if (!run)
-            return Fail(QStringLiteral("Impossible d'écrire ") + *m_options.pdf);
+        const auto committed = run ? pdf.Commit() : std::optional<Error>{Error{ErrorCode::WriteFailed, {}}};
+        if (committed)
+            return Fail(QStringLiteral("Impossible d'écrire ") + *m_options.pdf
+                        + (committed->message.isEmpty() ? QString() : QStringLiteral(" (") + committed->message + QLatin1Char(')')));
         m_out.write("{\n  \"pages\": " + QByteArray::number(run->total) + ",\n  \"printed\": "
                     + QByteArray::number(run->printed) + ",\n  \"lastPrinted\": "
                     + JsonString(FromCp1252(options.LastPrintedLetters[std::size_t(style)])) + "\n}\n");

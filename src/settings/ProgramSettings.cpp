@@ -34,4 +34,10 @@ void SaveProgramSettings(const ProgramSettings& settings)
     file.sync();
 }
 
+void WriteProgramVersion(const QString& version)
+{
+    QSettings file(ProgramSettingsPath(), QSettings::IniFormat);
+    file.setValue(QStringLiteral("Version"), version);
+}
+
 }  // namespace cardix

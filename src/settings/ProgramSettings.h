@@ -20,5 +20,7 @@ struct ProgramSettings {
 ProgramSettings LoadProgramSettings();
 // Writes the two keys, leaving the file's other keys ("Version") as they are.
 void SaveProgramSettings(const ProgramSettings& settings);
+// "Version" in the same file, written at each start for outside tools; nothing here reads it.
+void WriteProgramVersion(const QString& version);
 
 }  // namespace cardix
