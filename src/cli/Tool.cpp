@@ -719,7 +719,7 @@ private:
         const int style = *m_options.style;
         TBookOptions& options = book.Options();
         const PrintEntryOrder order(book);
-        AddressBookSettings settings = AddressBookSettings::From(m_prefs);
+        LayoutSettings settings = LayoutSettings::From(m_prefs);
         settings.convertAccents = book.Context().collator.ConvertAccents();
         settings.dateFormat = book.Context().dateFormat;
         TAddressBook layout(settings);

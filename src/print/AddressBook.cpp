@@ -1,11 +1,7 @@
 #include "print/AddressBook.h"
 
 #include "book/Cp1252.h"
-#include "book/SortKey.h"
-#include "settings/AppPreferences.h"
-
-#include <QPagedPaintDevice>
-#include <QPainter>
+#include "print/TemplateParts.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +10,6 @@ namespace cardix {
 namespace {
 
 constexpr int kBlocks = 4;
-constexpr int kRowHeight = 16;
-const QString kSansSerif = QStringLiteral("MS Sans Serif");
 
 // Left and top of the name, address, left phone, right phone and mail grids of each block.
 struct BlockPlace {
@@ -28,121 +22,21 @@ constexpr std::array<BlockPlace, kBlocks> kBlockPlaces{{
     {90, 714, 90, 734, 170, 811, 479, 170, 869},
 }};
 
-PrintFont Font(const QString& family, int height, bool bold = false, bool italic = false, bool underline = false)
-{
-    PrintFont f;
-    f.family = family;
-    f.height = height;
-    f.bold = bold;
-    f.italic = italic;
-    f.underline = underline;
-    return f;
-}
-
-PageElement Element(const QString& name, ElementKind kind, int left, int top, int width, int height)
-{
-    PageElement e;
-    e.name = name;
-    e.kind = kind;
-    e.left = left;
-    e.top = top;
-    e.width = width;
-    e.height = height;
-    return e;
-}
-
-PageElement Label(const QString& name, int left, int top, int width, int height, const PrintFont& font,
-                  TextAlign align = TextAlign::Left, const QString& text = {})
-{
-    PageElement e = Element(name, ElementKind::Label, left, top, width, height);
-    e.font = font;
-    e.alignment = align;
-    e.text = text;
-    return e;
-}
-
-PageElement SilverRect(const QString& name, int left, int top, int width, int height)
-{
-    PageElement e = Element(name, ElementKind::Shape, left, top, width, height);
-    e.brushColor = QColor(192, 192, 192);
-    return e;
-}
-
-// The bitmaps of the template, drawn rather than stored.
-QImage Scissors()
-{
-    QImage image(20, 20, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.5));
-    p.drawEllipse(QRectF(1.5, 11.5, 6, 6));
-    p.drawEllipse(QRectF(12.5, 11.5, 6, 6));
-    p.drawLine(QPointF(6, 12), QPointF(15, 1));
-    p.drawLine(QPointF(14, 12), QPointF(5, 1));
-    return image;
-}
-
-QImage BinderMark()
-{
-    QImage image(4, 25, QImage::Format_ARGB32);
-    image.fill(Qt::black);
-    return image;
-}
-
-QImage CoverPicture()
-{
-    QImage image(200, 196, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 3));
-    p.setBrush(QColor(210, 210, 210));
-    p.drawRoundedRect(QRectF(40, 20, 120, 156), 8, 8);  // the booklet
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(160, 40, 18, 26));  // thumb tabs
-    p.drawRect(QRectF(160, 80, 18, 26));
-    p.drawRect(QRectF(160, 120, 18, 26));
-    p.setPen(QPen(Qt::black, 2));
-    for (int y = 70; y <= 150; y += 16)
-        p.drawLine(QPointF(58, y), QPointF(142, y));
-    p.setBrush(Qt::black);
-    p.drawEllipse(QRectF(82, 32, 36, 28));  // a head and shoulders
-    return image;
-}
-
-QString Joined(const QString& a, const QString& separator, const QString& b)
-{
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
-    return a + separator + b;
-}
-
 }  // namespace
 
-AddressBookSettings AddressBookSettings::From(const TAppPreferences& prefs)
-{
-    AddressBookSettings s;
-    s.nameOrder = prefs.NameOrder;
-    s.addressFormat = prefs.AddressFormat;
-    s.dontPrintBorders = prefs.cbDontPrintBorders;
-    s.convertAccents = ConvertAccents(prefs);
-    return s;
-}
-
-TAddressBook::TAddressBook(AddressBookSettings settings) : m_settings(std::move(settings))
+TAddressBook::TAddressBook(LayoutSettings settings) : BookLayout(std::move(settings))
 {
     BuildTemplate();
-    m_engine.PageTemplate = &m_template;
 }
 
-PageElement& TAddressBook::El(const QString& name)
+QString TAddressBook::JobName(const QString& documentTitle) const
 {
-    PageElement* e = m_template.find(name);
-    Q_ASSERT(e);
-    return *e;
+    return QStringLiteral("Livret d'adresses [") + documentTitle + QLatin1Char(']');
+}
+
+QString TAddressBook::PreviewTitle() const
+{
+    return QStringLiteral(" Livret d'adresses [Aperçu]");
 }
 
 void TAddressBook::BuildTemplate()
@@ -154,7 +48,7 @@ void TAddressBook::BuildTemplate()
     els.push_back(tab);
     els.push_back(Label(QStringLiteral("LetterTabChar"), 711, 0, 18, 16, Font(kSansSerif, 13, true), TextAlign::Center));
 
-    const QImage scissors = Scissors();
+    const QImage scissors = ScissorsPicture();
     const std::array<QPoint, 3> scissorPlaces{QPoint(15, 1), QPoint(722, 2), QPoint(-1, 934)};
     for (int i = 0; i < 3; ++i) {
         PageElement e = Element(QStringLiteral("scissor%1").arg(i + 1), ElementKind::Picture,
@@ -162,7 +56,7 @@ void TAddressBook::BuildTemplate()
         e.picture = scissors;
         els.push_back(e);
     }
-    const QImage binder = BinderMark();
+    const QImage binder = BinderMarkPicture();
     const std::array<int, 3> binderTops{159, 501, 809};
     for (int i = 0; i < 3; ++i) {
         PageElement e = Element(QStringLiteral("broche%1").arg(i + 1), ElementKind::Picture, 28, binderTops[i], 4, 25);
@@ -205,18 +99,13 @@ void TAddressBook::BuildTemplate()
     for (int b = 0; b < kBlocks; ++b) {
         const BlockPlace& p = kBlockPlaces[std::size_t(b)];
         auto addGrid = [&](int left, int top, int width, int height, int rows, const PrintFont& font) {
-            PageElement e = Element(QStringLiteral("StringGrid%1").arg(grid++), ElementKind::Grid, left, top, width, height);
-            e.font = font;
-            e.setGridSize(1, rows);
-            e.defaultRowHeight = kRowHeight;
-            e.rowHeights.assign(std::size_t(rows), kRowHeight);
-            els.push_back(e);
+            els.push_back(TextGrid(QStringLiteral("StringGrid%1").arg(grid++), left, top, width, height, rows, font));
         };
-        addGrid(p.nameLeft, p.nameTop, 609, 19, 1, Font(QStringLiteral("Arial"), 13, true));
-        addGrid(p.addressLeft, p.addressTop, 609, 4 * kRowHeight + 4, 4, Font(QStringLiteral("Arial"), 12));
-        addGrid(p.leftPhoneLeft, p.phoneTop, 222, 56, 3, Font(QStringLiteral("Arial"), 12));
-        addGrid(p.rightPhoneLeft, p.phoneTop, 222, 56, 3, Font(QStringLiteral("Arial"), 12));
-        addGrid(p.mailLeft, p.mailTop, 529, 42, 2, Font(QStringLiteral("Arial"), 12));
+        addGrid(p.nameLeft, p.nameTop, 609, 19, 1, Font(kArial, 13, true));
+        addGrid(p.addressLeft, p.addressTop, 609, 4 * kGridRowHeight + 4, 4, Font(kArial, 12));
+        addGrid(p.leftPhoneLeft, p.phoneTop, 222, 56, 3, Font(kArial, 12));
+        addGrid(p.rightPhoneLeft, p.phoneTop, 222, 56, 3, Font(kArial, 12));
+        addGrid(p.mailLeft, p.mailTop, 529, 42, 2, Font(kArial, 12));
 
         const QString prefix = QStringLiteral("Caption%1_").arg(b + 1);
         int n = 1;
@@ -226,32 +115,12 @@ void TAddressBook::BuildTemplate()
         const std::array<QString, 3> leftCaptions{QStringLiteral("Personnel:"), QStringLiteral("Fax:"), QStringLiteral("Cellullaire:")};
         const std::array<QString, 3> rightCaptions{QStringLiteral("Personnel:"), QStringLiteral("Tél. travail:"), QStringLiteral("Pagette:")};
         for (int r = 0; r < 3; ++r) {
-            caption(p.leftPhoneLeft - 83, p.phoneTop + r * kRowHeight, 82, leftCaptions[std::size_t(r)]);
-            caption(p.rightPhoneLeft - 75, p.phoneTop + r * kRowHeight, 75, rightCaptions[std::size_t(r)]);
+            caption(p.leftPhoneLeft - 83, p.phoneTop + r * kGridRowHeight, 82, leftCaptions[std::size_t(r)]);
+            caption(p.rightPhoneLeft - 75, p.phoneTop + r * kGridRowHeight, 75, rightCaptions[std::size_t(r)]);
         }
         caption(p.mailLeft - 83, p.mailTop, 82, QStringLiteral("Adresse E-Mail:"));
-        caption(p.mailLeft - 83, p.mailTop + kRowHeight, 82, QStringLiteral("Site Web:"));
+        caption(p.mailLeft - 83, p.mailTop + kGridRowHeight, 82, QStringLiteral("Site Web:"));
     }
-}
-
-void TAddressBook::SetEntries(std::span<TEntryRecord* const> entries, PrintEntryFilter filter)
-{
-    m_entries = entries;
-    m_filter = filter;
-}
-
-char TAddressBook::Letter(const TEntryRecord& entry) const
-{
-    std::string key = SortKey(SortByLastName, entry, m_settings.dateFormat);
-    char c = key.empty() ? ' ' : key.front();
-    if (m_settings.convertAccents)
-        c = FoldAccent(c);
-    return UpperCp1252(c);
-}
-
-std::size_t TAddressBook::FirstPassing(std::size_t from) const
-{
-    return m_filter.NextPassing(m_entries, std::min(from, m_entries.size()));
 }
 
 QString TAddressBook::TabText() const
@@ -262,13 +131,7 @@ QString TAddressBook::TabText() const
 
 std::size_t TAddressBook::FillLayout(std::size_t first, int& pageCounter)
 {
-    for (PageElement& e : m_template.elements) {
-        if (e.kind != ElementKind::Grid)
-            continue;
-        e.gridLineWidth = 0;
-        e.colWidths.assign(1, e.width);
-        std::fill(e.cells.begin(), e.cells.end(), kWritingLine);
-    }
+    ResetGrids();
     El(QStringLiteral("PageTitle")).text = Title;
     El(QStringLiteral("BookOwnerTitle")).text = Title;
 
@@ -333,39 +196,10 @@ std::size_t TAddressBook::FillLayout(std::size_t first, int& pageCounter)
 
 void TAddressBook::FillEntry(int block, const TEntryRecord& entry)
 {
-    auto text = [&entry](EntryField f) { return FromCp1252(entry.Text(f)); };
     auto grid = [this, block](int n) -> PageElement& {
         return El(QStringLiteral("StringGrid%1").arg(block * 5 + n));
     };
-
-    const QString last = text(EntryField::LastName);
-    const QString firstName = text(EntryField::FirstName);
-    QString name = m_settings.nameOrder == 1 ? Joined(last, QStringLiteral(", "), firstName)
-                                             : Joined(firstName, QStringLiteral(" "), last);
-    if (const QString title = text(EntryField::Title); !title.isEmpty())
-        name += QStringLiteral("   (") + title + QLatin1Char(')');
-    grid(1).setCell(0, 0, name);
-
-    const QString town = text(EntryField::Town);
-    const QString province = text(EntryField::Province);
-    const QString postal = text(EntryField::PostalCode);
-    const QString townLine = m_settings.addressFormat == 1
-        ? Joined(Joined(town, QStringLiteral(", "), province), QStringLiteral(" "), postal)
-        : Joined(postal, QStringLiteral(" "), Joined(town, QStringLiteral(", "), province));
-    PageElement& address = grid(2);
-    address.setCell(0, 0, text(EntryField::Street1));
-    address.setCell(0, 1, text(EntryField::Street2));
-    address.setCell(0, 2, townLine);
-    address.setCell(0, 3, text(EntryField::Country));
-
-    auto rows = [&](PageElement& g, std::initializer_list<EntryField> fields) {
-        int row = 0;
-        for (EntryField f : fields)
-            g.setCell(0, row++, text(f));
-    };
-    rows(grid(3), {EntryField::Phone1, EntryField::Fax, EntryField::Cellullar});
-    rows(grid(4), {EntryField::Phone2, EntryField::WorkPhone, EntryField::Pager});
-    rows(grid(5), {EntryField::EMail, EntryField::WebSite});
+    FillPersonalGrids(entry, {&grid(1), &grid(2), &grid(3), &grid(4), &grid(5)});
 }
 
 void TAddressBook::FillCover()
@@ -389,107 +223,6 @@ void TAddressBook::FillCover()
     El(QStringLiteral("PageXofX")).text.clear();
     El(QStringLiteral("LetterTabChar")).text = QStringLiteral(" ");
     El(QStringLiteral("Letter")).text = QStringLiteral(" ");
-}
-
-int TAddressBook::CountPages()
-{
-    int counter = 0;
-    std::size_t next = FirstPassing(0);
-    do {
-        next = FillLayout(next, counter);
-    } while (next < m_entries.size());
-    return counter;
-}
-
-std::optional<TAddressBook::RunResult> TAddressBook::Print(QPagedPaintDevice& device, const QString& documentTitle,
-                                                           const PrintRange& range, TBookOptions& options)
-{
-    m_engine.Caption = QStringLiteral("Livret d'adresses [") + documentTitle + QLatin1Char(']');
-    m_engine.PrintOffsetTop = 10;
-    m_engine.PrintOffsetLeft = 10;
-    m_engine.NoMorePages = false;
-
-    RunResult result;
-    result.total = CountPages();
-
-    // A blank tab (the cover, a page without entries) records no letter.
-    auto tab = [this] { return ToCp1252(TabText().trimmed()).value_or(std::string()); };
-    int counter = 0;
-    std::size_t next = FillLayout(FirstPassing(0), counter);
-    while (!range.StartsAt(counter, tab())) {
-        if (next >= m_entries.size()) {
-            FinishPrintedLetters(options);
-            return result;
-        }
-        next = FillLayout(next, counter);
-    }
-
-    StartPrintedLetters(options, tab());
-    if (OnPagePrinted)
-        OnPagePrinted(m_template, counter);
-    ++result.printed;
-    m_engine.OnPrepareNextPage = [&](TPrintPage& engine) {
-        if (range.EndsAfter(counter, result.total) || next >= m_entries.size()) {
-            engine.NoMorePages = true;
-            return;
-        }
-        next = FillLayout(next, counter);
-        while (!range.Prints(tab())) {
-            if (next >= m_entries.size()) {
-                engine.NoMorePages = true;
-                return;
-            }
-            next = FillLayout(next, counter);
-        }
-        RecordPrintedLetter(options, tab());
-        if (OnPagePrinted)
-            OnPagePrinted(m_template, counter);
-        ++result.printed;
-    };
-    const bool painted = m_engine.Print(device);
-    m_engine.OnPrepareNextPage = nullptr;
-    FinishPrintedLetters(options);
-    if (!painted)
-        return std::nullopt;
-    return result;
-}
-
-int TAddressBook::StartPreview()
-{
-    m_engine.Caption = QStringLiteral(" Livret d'adresses [Aperçu]");
-    m_engine.PreviewMenu = true;
-    m_engine.SetPreviewRulers(false);
-    m_engine.PrintOffsetTop = 10;
-    m_engine.PrintOffsetLeft = 10;
-    m_engine.PreviewFormHeight = 440;
-    m_engine.PreviewFormWidth = 600;
-    const int total = CountPages();
-    m_page = 0;
-    m_next = FillLayout(FirstPassing(0), m_page);
-    m_engine.NoMorePages = false;
-    m_engine.OnPrepareNextPage = [this](TPrintPage& engine) { PreviewNext(engine); };
-    m_engine.OnPreparePrevPage = [this](TPrintPage& engine) { PreviewPrevious(engine); };
-    return total;
-}
-
-void TAddressBook::PreviewNext(TPrintPage& engine)
-{
-    engine.NoMorePages = m_next >= m_entries.size();
-    if (!engine.NoMorePages)
-        m_next = FillLayout(m_next, m_page);
-}
-
-void TAddressBook::PreviewPrevious(TPrintPage& engine)
-{
-    engine.NoMorePages = m_page <= 1;
-    if (engine.NoMorePages)
-        return;
-    // Pages depend on the ones before them, so the previous page is refilled from the start.
-    const int target = m_page - 1;
-    m_page = 0;
-    m_next = FillLayout(FirstPassing(0), m_page);
-    while (m_page < target)
-        m_next = FillLayout(m_next, m_page);
 }
 
 }  // namespace cardix

@@ -42,9 +42,9 @@ struct Book {
     }
 };
 
-AddressBookSettings Settings(bool convertAccents = true)
+LayoutSettings Settings(bool convertAccents = true)
 {
-    AddressBookSettings s;
+    LayoutSettings s;
     s.convertAccents = convertAccents;
     s.dateFormat = ShortDateFormat::FromPattern("dd/MM/yyyy");
     s.today = QDate(2026, 3, 14);
@@ -57,7 +57,7 @@ struct Outcome {
     TBookOptions options;
 };
 
-Outcome PrintBook(const Book& book, const PrintRange& range = {}, AddressBookSettings settings = Settings())
+Outcome PrintBook(const Book& book, const PrintRange& range = {}, LayoutSettings settings = Settings())
 {
     TAddressBook layout(settings);
     layout.Title = QStringLiteral("Famille");
@@ -161,7 +161,7 @@ TEST(AddressBook, NameOrderAndAddressFormatShapeTheBlock)
     };
     for (const Case& c : {Case{1, 1, S("Roy, Anne   (Dr)"), S("Laval, QC H7A 1A1")},
                           Case{0, 0, S("Anne Roy   (Dr)"), S("H7A 1A1 Laval, QC")}}) {
-        AddressBookSettings s = Settings();
+        LayoutSettings s = Settings();
         s.nameOrder = c.nameOrder;
         s.addressFormat = c.addressFormat;
         TAddressBook layout(s);
@@ -252,7 +252,7 @@ TEST(AddressBook, WithoutBordersTheFrameTabAndMarksAreHidden)
 {
     const Book book({"Aa"});
     for (const bool hide : {false, true}) {
-        AddressBookSettings s = Settings();
+        LayoutSettings s = Settings();
         s.dontPrintBorders = hide;
         TAddressBook layout(s);
         layout.SetEntries(book.entries);
