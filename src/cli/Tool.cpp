@@ -9,7 +9,7 @@
 #include "book/SafeSave.h"
 #include "book/SortOrders.h"
 #include "book/VelmEncryption.h"
-#include "print/AddressBook.h"
+#include "print/BookLayout.h"
 #include "print/PrintRun.h"
 #include "print/PrintStyles.h"
 #include "search/Find.h"
@@ -54,8 +54,8 @@ const char* const kUsage =
     "  dial LIVRET --position N --field CHAMP [--prefix K] [--sort CODE]\n"
     "                            {\"dial\", \"party\", \"log\"} d'un appel, sans composer ; CHAMP : Phone1,\n"
     "                            Phone2, WorkPhone, Cellullar, Pager ou CiePhone ; K : le préfixe 1 à 6\n"
-    "  print LIVRET --style 2 --pdf SORTIE [--filter 1,4,...] [--pages A-B | --letters ABC] [--title TEXTE]\n"
-    "                            imprime le livret d'adresses dans un PDF et donne {\"pages\", \"printed\",\n"
+    "  print LIVRET --style N --pdf SORTIE [--filter 1,4,...] [--pages A-B | --letters ABC] [--title TEXTE]\n"
+    "                            imprime le livret du style N (1 à 6) dans un PDF et donne {\"pages\", \"printed\",\n"
     "                            \"lastPrinted\"} ; --filter : seulement les entrées ayant l'un de ces\n"
     "                            attributs (1 à 12) ; --pages : de la page A à la page B (la couverture est\n"
     "                            la page 1) ; --letters : les pages de ces lettres ; --title : le nom du livret\n"
@@ -291,10 +291,12 @@ public:
              || m_options.title) && !printing)
             return Usage(QStringLiteral("--style, --pdf, --filter, --pages, --letters et --title ne s'appliquent qu'à print"));
         if (printing && (!m_options.style || !m_options.pdf))
-            return Usage(QStringLiteral("print demande --style 2 et --pdf SORTIE"));
-        if (printing && *m_options.style != 2)
-            return Usage(QStringLiteral("style non disponible : %1 (seul le style 2, livret d'adresses, s'imprime ici)")
-                             .arg(*m_options.style));
+            return Usage(QStringLiteral("print demande --style N et --pdf SORTIE"));
+        if (printing && !CreateBookLayout(*m_options.style, {}))
+            return Usage(QStringLiteral("style non disponible : %1").arg(*m_options.style));
+        if (printing && (m_options.filter || m_options.pages || m_options.letters)
+            && !CreateBookLayout(*m_options.style, {})->HasFilterAndRange())
+            return Usage(QStringLiteral("le style %1 s'imprime sans filtre ni étendue").arg(*m_options.style));
         if (m_options.pages && m_options.letters)
             return Usage(QStringLiteral("--pages et --letters s'excluent"));
         if (m_options.preview && command != QLatin1String("find"))
@@ -722,9 +724,10 @@ private:
         LayoutSettings settings = LayoutSettings::From(m_prefs);
         settings.convertAccents = book.Context().collator.ConvertAccents();
         settings.dateFormat = book.Context().dateFormat;
-        TAddressBook layout(settings);
-        layout.Title = m_options.title.value_or(FromCp1252(options.BookletTitle));
-        layout.SetEntries(order.Entries(), PrintEntryFilter(*filter, options));
+        const std::unique_ptr<BookLayout> layout = CreateBookLayout(style, settings);
+        layout->Title = m_options.title.value_or(FromCp1252(options.BookletTitle));
+        layout->SetEntries(order.Entries(), layout->HasFilterAndRange() ? PrintEntryFilter(*filter, options)
+                                                                        : PrintEntryFilter());
 
         LoadWorkingLetters(options, style);
         // The PDF takes the output's name only once it is whole, as a saved book does.
@@ -732,12 +735,13 @@ private:
         if (const auto error = pdf.Begin())
             return Fail(QStringLiteral("Impossible d'écrire ") + *m_options.pdf + QStringLiteral(" (") + error->message
                         + QLatin1Char(')'));
-        std::optional<TAddressBook::RunResult> run;
+        std::optional<BookLayout::RunResult> run;
         {
             QPdfWriter writer(&pdf);
             writer.setPageOrientation(FindPrintStyle(style)->orientation);
             writer.setCreator(QStringLiteral("Cardix Pro 97"));
-            run = layout.Print(writer, book.BookFileName(), *range, options);
+            run = layout->Print(writer, book.BookFileName(), layout->HasFilterAndRange() ? *range : PrintRange{},
+                                options);
         }
         StoreWorkingLetters(options, style);
         const auto committed = run ? pdf.Commit() : std::optional<Error>{Error{ErrorCode::WriteFailed, {}}};
