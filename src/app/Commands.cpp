@@ -19,6 +19,14 @@ const CommandDef kCommands[] = {
     {"FileCloseItem", u"&Fermer", "", u"Fermer le phone book courant", &W::FileClose, kBook},
     {"FileMergeItem", u"Fusionner deux phone books", "", u"Fusionner deux phone books dans un troisième",
      &W::FileMergeClick, kAlways},
+    {"FilePreviewItem", u"&Aperçu", "", u"Aperçu d'un livret", &W::FilePreview, kBook},
+    {"FilePrintItem", u"&Imprimer un livret", "Ctrl+P", u"Imprimer un livret (Ctrl+P)", &W::FilePrint, kBook},
+    {"FilePrintEnveloppeItem", u"Imprimer une &enveloppe", "Shift+Ctrl+P",
+     u"Imprimer une enveloppe pour l'entrée courante (Shift+Ctrl+P)", &W::FilePrintEnveloppe, kBook},
+    {"PopupPrintEnveloppeItem", u"Imprimer une en&veloppe", "Shift+Ctrl+P",
+     u"Imprimer une enveloppe pour l'entrée courante (Shift+Ctrl+P)", &W::FilePrintEnveloppe, kBook, true},
+    {"FilePrinterSetupItem", u"Confi&g. Imprimante", "", u"Choisir l'imprimante, le papier et l'orientation",
+     &W::FilePrinterSetup, kAlways},
     {"FileExitItem", u"&Quitter", "", u"Quitter Cardix 97", &W::FileExit, kAlways},
 
     {"ViewPersoItem", u"Infos Person.", "Shift+Ctrl+1", u"Change la vue (Ctrl+1 = Pers, Ctrl+2 = Supp, Ctrl+3 = Cie)",
@@ -92,6 +100,10 @@ const CommandDef kCommands[] = {
 const ToolButtonDef kToolButtons[] = {
     {"SpeedButton_Open", u"Ouvrir", u"Ouvrir un livret existant (Ctrl+O)", "FileOpenItem"},
     {"SpeedButton_Save", u"Sauver", u"Sauver le livret (Ctrl+S)", "FileSaveItem"},
+    {"SpeedButton_Print", u"Impr.", u"Imprimer un livret (Ctrl+P)", "FilePrintItem"},
+    {"SpeedButton_PrintEnv", u"Imp.Env.", u"Imprimer une enveloppe pour l'entrée courante (Shift+Ctrl+P)",
+     "FilePrintEnveloppeItem"},
+    {"SpeedButton_Preview", u"Aperçu", u"Aperçu d'un livret", "FilePreviewItem"},
     {"SpeedButton_Find", u"Rech.", u"Chercher (Ctrl+F)", "SearchFindItem"},
     {"SpeedButton_FindNext", u"Encore", u"Chercher la prochaine occurence (F3)", "SearchFindNextItem"},
     {"SpeedButton_Goto", u"Aller à", u"Aller à une entrée (Ctrl+G) ou bouton droit pour une liste triée",
@@ -119,7 +131,7 @@ constexpr MenuItemDef kSeparator{MenuItemKind::Separator};
 const MenuItemDef kFileItems[] = {
     Cmd("FileNewItem"), Cmd("FileOpenItem"), Cmd("FileSaveItem"), Cmd("FileSaveAsItem"),
     {MenuItemKind::Reopen}, Cmd("FileCloseItem"), kSeparator, Cmd("FileMergeItem"), kSeparator,
-    Cmd("FileExitItem"),
+    Cmd("FilePreviewItem"), Cmd("FilePrintItem"), Cmd("FilePrintEnveloppeItem"), Cmd("FilePrinterSetupItem"), kSeparator, Cmd("FileExitItem"),
 };
 const MenuItemDef kViewItems[] = {Cmd("ViewPersoItem"), Cmd("ViewSuppItem"), Cmd("ViewCieItem")};
 const MenuItemDef kSearchItems[] = {
@@ -154,7 +166,8 @@ const MenuDef kMenus[] = {
 const MenuItemDef kPopupItems[] = {
     Cmd("EditCopyItem"), Cmd("EditCutItem"), Cmd("EditPasteItem"), Cmd("PopupCopyAddressItem"), kSeparator,
     Cmd("AddEntryItem"),
-    Cmd("DeleteEntryItem"), {MenuItemKind::Sorts}, kSeparator, Cmd("FileSaveItem"), Cmd("FileExitItem"),
+    Cmd("DeleteEntryItem"), {MenuItemKind::Sorts}, kSeparator, Cmd("FileSaveItem"), Cmd("FilePrintItem"), Cmd("PopupPrintEnveloppeItem"),
+    Cmd("FileExitItem"),
 };
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "book/LetterTabs.h"
 #include "book/SortOrders.h"
 #include "book/ui/TCXDPrefForm.h"
+#include "print/BookLayout.h"
+#include "print/ui/PrintCommands.h"
+#include "print/ui/TPrintAnEnveloppe.h"
 #include "search/Find.h"
 #include "search/ui/TFindEntDialog.h"
 #include "search/ui/TGotoDialog.h"
@@ -39,6 +42,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QScreen>
@@ -346,6 +351,12 @@ void TMainWindow::BuildToolBar()
     m_toolBar->setFloatable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolBar->toggleViewAction()->setEnabled(false);
+    // Twelve captions share the fixed window's width: small type, narrow margins.
+    QFont small = m_toolBar->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    m_toolBar->setFont(small);
+    m_toolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 2px 1px; margin: 0px; }"));
+    m_toolBar->setIconSize(QSize(1, 1));
     setContextMenuPolicy(Qt::NoContextMenu);
     for (const ToolButtonDef& def : ToolButtons()) {
         QAction* target = Action(QString::fromLatin1(def.command));
@@ -852,6 +863,59 @@ void TMainWindow::FileMergeClick()
     const OpenResult result = m_session.Merge(first, second, destination);
     QApplication::restoreOverrideCursor();
     ShowOpenResult(result);
+}
+
+QPrinter& TMainWindow::Printer()
+{
+    // Made on first use: asking the print system for its queues takes a moment.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            m_printer->setPageSize(QPageSize(QPageSize::A4));
+    }
+    return *m_printer;
+}
+
+PrintContext TMainWindow::PrintSetting()
+{
+    return PrintContext{this, Book(), m_prefs, Printer(), [this](const QString& text) {
+                            const QString previous = m_panels[HintPanel]->text();
+                            m_panels[HintPanel]->setText(text);
+                            m_panels[HintPanel]->repaint();
+                            return previous;
+                        }};
+}
+
+void TMainWindow::FilePrint()
+{
+    if (m_session.IsOpen())
+        cardix::FilePrint(PrintSetting());
+}
+
+void TMainWindow::FilePreview()
+{
+    if (m_session.IsOpen())
+        cardix::FilePreview(PrintSetting());
+}
+
+void TMainWindow::FilePrinterSetup() { PrinterSetup(this, Printer()); }
+
+void TMainWindow::FilePrintEnveloppe()
+{
+    if (!m_session.IsOpen())
+        return;
+    if (!m_envelopeDialog) {
+        m_envelopeDialog = new TPrintAnEnveloppe(Printer(), this);
+        connect(m_envelopeDialog, &TPrintAnEnveloppe::PrinterSetupRequested, this,
+                [this] { PrinterSetup(m_envelopeDialog, Printer()); });
+    }
+    UpdateEntry();
+    LayoutSettings settings = LayoutSettings::From(m_prefs);
+    settings.convertAccents = Book().Context().collator.ConvertAccents();
+    settings.dateFormat = Book().Context().dateFormat;
+    m_envelopeDialog->SetSources(Book().CurrentEntry(), Book().Options(), settings);
+    CentreOver(m_envelopeDialog, this);
+    ExecDialog(*m_envelopeDialog);
 }
 
 QString TMainWindow::AskOpenFileName(const QString& title)

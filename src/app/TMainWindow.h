@@ -3,6 +3,7 @@
 #include "actions/ContactActions.h"
 #include "book/BookHost.h"
 #include "book/BookSession.h"
+#include "print/ui/PrintCommands.h"
 #include "settings/AppPreferences.h"
 
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 class QAction;
 class QActionGroup;
 class QLabel;
+class QPrinter;
 class QMenu;
 class QSystemTrayIcon;
 class QTabBar;
@@ -31,6 +33,7 @@ class TfrmFindQuickPreview;
 class TEntryViews;
 class TPrefForm;
 class TProgressWindow;
+class TPrintAnEnveloppe;
 struct MenuItemDef;
 
 // The main window: it shows the current entry of the open phone book on the three views behind the
@@ -60,6 +63,7 @@ public:
     TPrefForm* PreferencesDialog() const { return m_prefsDialog; }
     TFindEntDialog* FindDialog() const { return m_findDialog; }
     TChooseDialPrefix* PrefixDialog() const { return m_prefixDialog; }
+    TPrintAnEnveloppe* EnvelopeDialog() const { return m_envelopeDialog; }
     // The clock, the user and the date format the two logs write; tests pin them.
     LogContext& LogSettings() { return m_log; }
     TfrmFindQuickPreview* QuickPreviewWindow() const { return m_quickPreview; }
@@ -87,6 +91,10 @@ public:
     void FileClose();
     void FileExit();
     void FileMergeClick();
+    void FilePrint();
+    void FilePreview();
+    void FilePrinterSetup();
+    void FilePrintEnveloppe();
     void FileQuickOpen(const QString& fileName);
     void FileQuickOpenSlot(int slot);  // slot 0 is the most recent book
     void CardixBookNxtEntry();
@@ -195,9 +203,15 @@ private:
     void ApplyPhoneDialerPreference();
     void GoToPosition(std::size_t index);
     void ShowGotoPopup(const QPoint& globalPos);
+    QPrinter& Printer();
+    PrintContext PrintSetting();
 
     TAppPreferences m_prefs;
     BookSession m_session;
+    // The printer the print commands and the printer setup share for the whole session.
+    std::unique_ptr<QPrinter> m_printer;
+    // The envelope dialog, made once, keeps its choices between envelopes.
+    TPrintAnEnveloppe* m_envelopeDialog = nullptr;
     bool m_editsLive = false;
     bool m_insertMode = false;
     int m_lastTabIndex = 0;

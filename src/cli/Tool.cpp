@@ -10,6 +10,7 @@
 #include "book/SortOrders.h"
 #include "book/VelmEncryption.h"
 #include "print/BookLayout.h"
+#include "print/Envelope.h"
 #include "print/PrintRun.h"
 #include "print/PrintStyles.h"
 #include "search/Find.h"
@@ -59,6 +60,13 @@ const char* const kUsage =
     "                            \"lastPrinted\"} ; --filter : seulement les entrées ayant l'un de ces\n"
     "                            attributs (1 à 12) ; --pages : de la page A à la page B (la couverture est\n"
     "                            la page 1) ; --letters : les pages de ces lettres ; --title : le nom du livret\n"
+    "  envelope LIVRET --position N --pdf SORTIE [--format 1|2] [--sender pers|bus|none]\n"
+    "           [--dest pers|bus|none] [--copies N] [--sort CODE]\n"
+    "                            imprime l'enveloppe de l'entrée N dans un PDF, une page par copie, et donne\n"
+    "                            {\"copies\"} ; --format : #10, 103 x 240 mm (1, par défaut) ou 90 x 160 mm (2) ;\n"
+    "                            --sender : votre adresse personnelle (pers, par défaut), de compagnie (bus)\n"
+    "                            ou aucune ; --dest : l'adresse personnelle (pers, par défaut) ou d'affaire (bus)\n"
+    "                            de l'entrée, ou aucune ; --copies : 1 par défaut, 0 n'écrit rien\n"
     "options (avant ou après la commande) :\n"
     "  --date-format FORMAT      le format de date court en vigueur (dd/MM/yyyy)\n"
     "  --password TEXTE          le mot de passe d'un livret protégé (une fois par livret)\n"
@@ -102,6 +110,10 @@ struct ToolOptions {
     std::optional<QString> pages;
     std::optional<QString> letters;
     std::optional<QString> title;
+    std::optional<int> format;
+    std::optional<EnvelopeSender> sender;
+    std::optional<EnvelopeRecipient> dest;
+    std::optional<int> copies;
 };
 
 struct UsageFailure {
@@ -194,6 +206,25 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
         } else if (a == QLatin1String("--title")) {
             if (!value(o.title))
                 return UsageFailure{QStringLiteral("--title demande un titre")};
+        } else if (a == QLatin1String("--format")) {
+            if (!number(o.format, 1, 2))
+                return UsageFailure{QStringLiteral("--format demande un format d'enveloppe 1 ou 2")};
+        } else if (a == QLatin1String("--sender") || a == QLatin1String("--dest")) {
+            // Both take the same three words, in the order of their enumerations.
+            std::optional<QString> word;
+            value(word);
+            const int which = word ? int(QStringList{QStringLiteral("pers"), QStringLiteral("bus"), QStringLiteral("none")}
+                                             .indexOf(*word))
+                                   : -1;
+            if (which < 0)
+                return UsageFailure{a + QStringLiteral(" demande pers, bus ou none")};
+            if (a == QLatin1String("--sender"))
+                o.sender = EnvelopeSender(which);
+            else
+                o.dest = EnvelopeRecipient(which);
+        } else if (a == QLatin1String("--copies")) {
+            if (!number(o.copies, 0, kMaxEnvelopeCopies))
+                return UsageFailure{QStringLiteral("--copies demande un nombre de copies de 0 à %1").arg(kMaxEnvelopeCopies)};
         } else if (a.startsWith(QLatin1String("--"))) {
             return UsageFailure{QStringLiteral("option inconnue : ") + a};
         } else {
@@ -258,6 +289,7 @@ public:
             {QStringLiteral("address"), {1, [this] { return Address(); }}},
             {QStringLiteral("dial"), {1, [this] { return Dial(); }}},
             {QStringLiteral("print"), {1, [this] { return Print(); }}},
+            {QStringLiteral("envelope"), {1, [this] { return PrintEnvelope(); }}},
         };
         const auto it = commands.find(command);
         if (it == commands.end())
@@ -267,15 +299,16 @@ public:
         const bool searching = command == QLatin1String("find") || command == QLatin1String("replace");
         const bool birthdays = command == QLatin1String("birthdays");
         const bool dialling = command == QLatin1String("dial");
-        const bool atPosition = dialling || command == QLatin1String("address");
+        const bool enveloping = command == QLatin1String("envelope");
+        const bool atPosition = dialling || enveloping || command == QLatin1String("address");
         if (m_options.sort && command != QLatin1String("dump") && !searching && !atPosition)
-            return Usage(QStringLiteral("--sort ne s'applique qu'à dump, find, replace, address et dial"));
+            return Usage(QStringLiteral("--sort ne s'applique qu'à dump, find, replace, address, dial et envelope"));
         if ((m_options.today || m_options.days || m_options.noToday || m_options.check) && !birthdays)
             return Usage(QStringLiteral("--today, --days, --no-today et --check ne s'appliquent qu'à birthdays"));
         if (birthdays && !m_options.today)
             return Usage(QStringLiteral("birthdays demande --today AAAA-MM-JJ"));
         if (m_options.position && !atPosition)
-            return Usage(QStringLiteral("--position ne s'applique qu'à address et dial"));
+            return Usage(QStringLiteral("--position ne s'applique qu'à address, dial et envelope"));
         if (atPosition && !m_options.position)
             return Usage(command + QStringLiteral(" demande --position N"));
         if (m_options.company && command != QLatin1String("address"))
@@ -287,9 +320,14 @@ public:
         if ((m_options.fields || m_options.from) && !searching)
             return Usage(QStringLiteral("--fields et --from ne s'appliquent qu'à find et replace"));
         const bool printing = command == QLatin1String("print");
-        if ((m_options.style || m_options.pdf || m_options.filter || m_options.pages || m_options.letters
-             || m_options.title) && !printing)
-            return Usage(QStringLiteral("--style, --pdf, --filter, --pages, --letters et --title ne s'appliquent qu'à print"));
+        if ((m_options.style || m_options.filter || m_options.pages || m_options.letters || m_options.title) && !printing)
+            return Usage(QStringLiteral("--style, --filter, --pages, --letters et --title ne s'appliquent qu'à print"));
+        if (m_options.pdf && !printing && !enveloping)
+            return Usage(QStringLiteral("--pdf ne s'applique qu'à print et envelope"));
+        if ((m_options.format || m_options.sender || m_options.dest || m_options.copies) && !enveloping)
+            return Usage(QStringLiteral("--format, --sender, --dest et --copies ne s'appliquent qu'à envelope"));
+        if (enveloping && !m_options.pdf)
+            return Usage(QStringLiteral("envelope demande --pdf SORTIE"));
         if (printing && (!m_options.style || !m_options.pdf))
             return Usage(QStringLiteral("print demande --style N et --pdf SORTIE"));
         if (printing && !CreateBookLayout(*m_options.style, {}))
@@ -730,27 +768,64 @@ private:
                                                                         : PrintEntryFilter());
 
         LoadWorkingLetters(options, style);
-        // The PDF takes the output's name only once it is whole, as a saved book does.
+        std::optional<BookLayout::RunResult> run;
+        const int written = WritePdf([&](QPdfWriter& writer) {
+            writer.setPageOrientation(FindPrintStyle(style)->orientation);
+            run = layout->Print(writer, book.BookFileName(), layout->HasFilterAndRange() ? *range : PrintRange{},
+                                options);
+            return run.has_value();
+        });
+        StoreWorkingLetters(options, style);
+        if (written != Success)
+            return written;
+        m_out.write("{\n  \"pages\": " + QByteArray::number(run->total) + ",\n  \"printed\": "
+                    + QByteArray::number(run->printed) + ",\n  \"lastPrinted\": "
+                    + JsonString(FromCp1252(options.LastPrintedLetters[std::size_t(style)])) + "\n}\n");
+        return Success;
+    }
+
+    // Writes --pdf with what `paint` draws on it. The PDF takes the output's name only once it is
+    // whole, as a saved book does; `paint` answers false when painting could not begin.
+    int WritePdf(const std::function<bool(QPdfWriter&)>& paint)
+    {
         SafeSaveFile pdf(*m_options.pdf);
         if (const auto error = pdf.Begin())
             return Fail(QStringLiteral("Impossible d'écrire ") + *m_options.pdf + QStringLiteral(" (") + error->message
                         + QLatin1Char(')'));
-        std::optional<BookLayout::RunResult> run;
+        bool painted = false;
         {
             QPdfWriter writer(&pdf);
-            writer.setPageOrientation(FindPrintStyle(style)->orientation);
             writer.setCreator(QStringLiteral("Cardix Pro 97"));
-            run = layout->Print(writer, book.BookFileName(), layout->HasFilterAndRange() ? *range : PrintRange{},
-                                options);
+            painted = paint(writer);
         }
-        StoreWorkingLetters(options, style);
-        const auto committed = run ? pdf.Commit() : std::optional<Error>{Error{ErrorCode::WriteFailed, {}}};
+        const auto committed = painted ? pdf.Commit() : std::optional<Error>{Error{ErrorCode::WriteFailed, {}}};
         if (committed)
             return Fail(QStringLiteral("Impossible d'écrire ") + *m_options.pdf
                         + (committed->message.isEmpty() ? QString() : QStringLiteral(" (") + committed->message + QLatin1Char(')')));
-        m_out.write("{\n  \"pages\": " + QByteArray::number(run->total) + ",\n  \"printed\": "
-                    + QByteArray::number(run->printed) + ",\n  \"lastPrinted\": "
-                    + JsonString(FromCp1252(options.LastPrintedLetters[std::size_t(style)])) + "\n}\n");
+        return Success;
+    }
+
+    // The envelope of the entry at --position, one PDF page per copy; no copy writes no file.
+    int PrintEnvelope()
+    {
+        PhoneBook book(Context());
+        const auto found = EntryAtPosition(book);
+        if (const int* status = std::get_if<int>(&found))
+            return *status;
+        const EnvelopeChoice choice{m_options.sender.value_or(EnvelopeSender::Personal),
+                                    m_options.dest.value_or(EnvelopeRecipient::Personal), m_options.format.value_or(1),
+                                    m_options.copies.value_or(1)};
+        if (choice.copies > 0) {
+            Envelope envelope(choice.format);
+            envelope.Fill(choice, std::get<const TEntryRecord*>(found), book.Options(), LayoutSettings::From(m_prefs));
+            const int written = WritePdf([&](QPdfWriter& writer) {
+                writer.setPageLayout(EnvelopePageLayout(choice.format));
+                return envelope.PrintCopies(writer, choice.copies);
+            });
+            if (written != Success)
+                return written;
+        }
+        m_out.write("{\n  \"copies\": " + QByteArray::number(choice.copies) + "\n}\n");
         return Success;
     }
 

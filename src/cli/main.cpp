@@ -14,7 +14,7 @@ int main(int argc, char** argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     // Printing draws text, which needs a GUI application; no display is needed for that.
     std::unique_ptr<QCoreApplication> app;
-    if (arguments.contains(QLatin1String("print"))) {
+    if (arguments.contains(QLatin1String("print")) || arguments.contains(QLatin1String("envelope"))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);

@@ -3,6 +3,9 @@
 #include "book/Cp1252.h"
 #include "book/SortKey.h"
 #include "print/AddressBook.h"
+#include "print/CmpAddressBook.h"
+#include "print/Franklin.h"
+#include "print/PocketSized.h"
 #include "settings/AppPreferences.h"
 
 #include <algorithm>
@@ -249,8 +252,18 @@ void BookLayout::PreviewPrevious(TPrintPage& engine)
 std::unique_ptr<BookLayout> CreateBookLayout(int style, const LayoutSettings& settings)
 {
     switch (style) {
+    case 1:
+        return std::make_unique<TPocketSized>(settings);
     case 2:
         return std::make_unique<TAddressBook>(settings);
+    case 3:
+        return std::make_unique<TCmpAddressBook>(settings);
+    case 4:
+        return std::make_unique<TFranklin>(settings);
+    case 5:
+        return std::make_unique<TBusCmpAddressBook>(settings);
+    case 6:
+        return std::make_unique<TBusFranklin>(settings);
     default:
         return nullptr;
     }

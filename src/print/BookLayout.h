@@ -80,7 +80,8 @@ public:
 
     // The page total with the cover counted.
     virtual int CountPages();
-    // The progress window's label for the sheet whose first page is `page`.
+    // The progress window's label for a sheet; `page` is the page counter after it, as
+    // OnPagePrinted gives it ("Page 3 sur 16").
     virtual QString PageLabel(int page, int total) const;
 
     struct RunResult {

@@ -143,7 +143,12 @@ QString AllPagesCaption(int total)
 
 int TotalFromCaption(const QString& caption)
 {
-    return ValueOf(DigitsOf(caption));
+    return DigitsValue(caption);
+}
+
+int DigitsValue(const QString& text)
+{
+    return ValueOf(DigitsOf(text));
 }
 
 std::string LettersToPrint(std::string_view typed)
@@ -222,12 +227,12 @@ void StartPrintedLetters(TBookOptions& options, std::string_view firstTab)
 
 void RecordPrintedLetter(TBookOptions& options, std::string_view tab)
 {
+    // A sheet of two planner pages shows two letters: each is recorded once.
     std::string& letters = options.LastPrintedLetters[kWorkingLetters];
-    if (tab.empty() || letters.find(tab) != std::string::npos)
-        return;
-    letters += tab;
-    if (letters.size() > kLettersCapacity)
-        letters.resize(kLettersCapacity);
+    for (const char letter : tab) {
+        if (letters.size() < kLettersCapacity && letters.find(letter) == std::string::npos)
+            letters += letter;
+    }
 }
 
 void FinishPrintedLetters(TBookOptions& options)

@@ -101,6 +101,9 @@ QString LeavePagesTo(const QString& text, int total, const QString& pagesFrom);
 // The total the "Les N pages (toutes)" caption names, read from its digits.
 QString AllPagesCaption(int total);
 int TotalFromCaption(const QString& caption);
+// The number a box's digits make, every other character dropped ("2a" is 2, "" is 0); a value
+// too large saturates at 1,000,000,000.
+int DigitsValue(const QString& text);
 // "Pages dont le nom commence par:" takes upper-case Windows-1252 text of at most 100 characters.
 std::string LettersToPrint(std::string_view typed);
 

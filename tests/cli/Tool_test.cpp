@@ -479,13 +479,48 @@ TEST_F(ToolTest, PrintTheAddressBookToPdf)
         EXPECT_EQ(pdfPages(), c.printed);
     }
 
-    const ToolRun other = Invoke({QStringLiteral("print"), Path("p.cxd"), QStringLiteral("--style"), QStringLiteral("3"),
+    const ToolRun other = Invoke({QStringLiteral("print"), Path("p.cxd"), QStringLiteral("--style"), QStringLiteral("7"),
                                   QStringLiteral("--pdf"), Path("q.pdf")});
     EXPECT_EQ(other.status, UsageError);
-    EXPECT_TRUE(other.err.contains(QStringLiteral("style non disponible"))) << other.err.toStdString();
+    EXPECT_TRUE(other.err.contains(QStringLiteral("--style demande un style de 1 à 6"))) << other.err.toStdString();
     EXPECT_EQ(Invoke({QStringLiteral("print"), Path("p.cxd"), QStringLiteral("--style"), QStringLiteral("2"),
                       QStringLiteral("--pdf"), Path("q.pdf"), QStringLiteral("--filter"), QStringLiteral("13")})
                   .status,
+              UsageError);
+}
+
+TEST_F(ToolTest, EnvelopeCopiesArePagesOfOnePdf)
+{
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("env.json", R"([
+      {"LastName": "Zola", "FirstName": "Luc", "Town": "Montréal"}, {"LastName": "Abel"}])"), Path("e.cxd")}).status,
+              Success);
+    const QStringList envelope = {QStringLiteral("envelope"), Path("e.cxd"), QStringLiteral("--position"),
+                                  QStringLiteral("2"), QStringLiteral("--pdf"), Path("e.pdf")};
+    const ToolRun run = Invoke(envelope + QStringList{QStringLiteral("--copies"), QStringLiteral("3"), QStringLiteral("--format"),
+                                                      QStringLiteral("2"), QStringLiteral("--dest"), QStringLiteral("bus")});
+    ASSERT_EQ(run.status, Success) << run.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value(QStringLiteral("copies")).toInt(), 3);
+    QFile pdf(Path("e.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 3);
+    pdf.close();
+
+    // No copy prints nothing: the earlier PDF stays as it was.
+    const ToolRun none = Invoke(envelope + QStringList{QStringLiteral("--copies"), QStringLiteral("0")});
+    ASSERT_EQ(none.status, Success) << none.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(none.out).object().value(QStringLiteral("copies")).toInt(), 0);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll(), bytes);
+
+    for (const QStringList& wrong : {QStringList{QStringLiteral("--format"), QStringLiteral("3")},
+                                     QStringList{QStringLiteral("--sender"), QStringLiteral("moi")},
+                                     QStringList{QStringLiteral("--copies"), QStringLiteral("-1")}})
+        EXPECT_EQ(Invoke(envelope + wrong).status, UsageError) << wrong.join(u' ').toStdString();
+    EXPECT_EQ(Invoke({QStringLiteral("envelope"), Path("e.cxd"), QStringLiteral("--position"), QStringLiteral("1")}).status,
+              UsageError);
+    EXPECT_EQ(Invoke({QStringLiteral("address"), Path("e.cxd"), QStringLiteral("--position"), QStringLiteral("1"),
+                      QStringLiteral("--copies"), QStringLiteral("2")}).status,
               UsageError);
 }
 

@@ -27,10 +27,9 @@ TPrintGauge::TPrintGauge(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TPrintGauge::StartPage(int page, int total)
+void TPrintGauge::StartPage(const QString& label)
 {
-    m_label->setText(QStringLiteral("Page ") + QString::number(page) + QStringLiteral(" sur ") +
-                     QString::number(total));
+    m_label->setText(label);
     m_counter = 0;
     m_bar->setValue(0);
     if (isVisible())
@@ -49,6 +48,13 @@ void TPrintGauge::StepElement(int elements)
         if (isVisible())
             m_bar->repaint();
     }
+}
+
+void TPrintGauge::SetPercent(int percent)
+{
+    m_bar->setValue(std::clamp(percent, 0, 100));
+    if (isVisible())
+        repaint();
 }
 
 int TPrintGauge::Percent() const { return m_bar->value(); }

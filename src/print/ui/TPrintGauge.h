@@ -14,10 +14,12 @@ class TPrintGauge final : public QDialog {
 public:
     explicit TPrintGauge(QWidget* parent);
 
-    // A page starts: its label, and the bar and element counter back to 0.
-    void StartPage(int page, int total);
+    // A page starts: its label ("Page 3 sur 10"), and the bar and element counter back to 0.
+    void StartPage(const QString& label);
     // One more element of a template of `elements` elements is printed.
     void StepElement(int elements);
+    // The bar at a share of the whole run (the envelopes' copies), repainted at once.
+    void SetPercent(int percent);
 
     int Counter() const { return m_counter; }
     int Percent() const;

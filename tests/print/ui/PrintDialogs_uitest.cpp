@@ -230,7 +230,7 @@ TEST(PrintGaugeTest, TheBarFollowsTheElementsOfEachPage)
     TPrintGauge gauge(nullptr);
     EXPECT_EQ(gauge.windowTitle(), QStringLiteral(" Impression..."));
     gauge.show();
-    gauge.StartPage(3, 10);
+    gauge.StartPage(QStringLiteral("Page 3 sur 10"));
     EXPECT_EQ(gauge.Label(), QStringLiteral("Page 3 sur 10"));
     gauge.StepElement(5);
     gauge.StepElement(5);
@@ -240,7 +240,7 @@ TEST(PrintGaugeTest, TheBarFollowsTheElementsOfEachPage)
     EXPECT_EQ(gauge.Percent(), 75);
     Grab(gauge, QStringLiteral("print-gauge"));
 
-    gauge.StartPage(4, 10);
+    gauge.StartPage(QStringLiteral("Page 4 sur 10"));
     EXPECT_EQ(gauge.Label(), QStringLiteral("Page 4 sur 10"));
     EXPECT_EQ(gauge.Counter(), 0);
     EXPECT_EQ(gauge.Percent(), 0);
