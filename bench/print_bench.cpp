@@ -10,6 +10,7 @@
 #include "app/CentredDialogs.h"
 #include "print/BookLayout.h"
 #include "print/PrintRun.h"
+#include "print/PrintStyles.h"
 #include "print/ui/PrintCommands.h"
 #include "print/ui/TPreviewWindow.h"
 #include "print/ui/TPrintStyleDialog.h"
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <random>
@@ -114,7 +116,18 @@ BENCHMARK(BM_PrintThroughCommand)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Next page then previous page in the preview of a 10,000-entry book, from the middle of it.
+class PaintCounter final : public QObject {
+public:
+    std::int64_t count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// Next page then previous page in the preview of a 10,000-entry book, from inside it.
 void BM_PreviewPageChange(benchmark::State& state)
 {
     const int style = int(state.range(1));
@@ -128,12 +141,20 @@ void BM_PreviewPageChange(benchmark::State& state)
     layout->SetEntries(order.Entries());
     const int total = layout->StartPreview();
     TPrintPage& engine = layout->Engine();
-    TPreviewWindow window(engine, false);
+    TPreviewWindow window(engine, FindPrintStyle(style)->orientation == QPageLayout::Landscape);
     window.resize(600, 440);
     window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the preview window was not shown");
+        return;
+    }
+    // Counts the sheet's paintings, so that a page change that paints nothing is not timed.
+    PaintCounter paints;
+    window.findChild<QWidget*>(QStringLiteral("PaintBox"))->installEventFilter(&paints);
     auto* next = window.findChild<QPushButton*>(QStringLiteral("NextPageButton"));
     auto* prev = window.findChild<QPushButton*>(QStringLiteral("PrevPageButton"));
-    for (int i = 0; i < total / 2; ++i)
+    // A quarter of the page total: the middle of a book of planner sheets of two pages.
+    for (int i = 0; i < total / 4; ++i)
         engine.OnPrepareNextPage(engine);
 
     double refillAlone = 0;
@@ -155,6 +176,8 @@ void BM_PreviewPageChange(benchmark::State& state)
         refillAlone += SecondsSince(start);
         changes += 2;
     }
+    if (paints.count < changes)
+        state.SkipWithError("a page change did not paint the sheet");
     state.counters["refill_ms"] = refillAlone * 1000 / double(changes);
     state.counters["ratio_to_refill"] = windowSeconds / refillAlone;
 }

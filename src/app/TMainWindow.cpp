@@ -352,11 +352,7 @@ void TMainWindow::BuildToolBar()
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_toolBar->toggleViewAction()->setEnabled(false);
     // Twelve captions share the fixed window's width: small type, narrow margins.
-    QFont small = m_toolBar->font();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
-    m_toolBar->setFont(small);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 2px 1px; margin: 0px; }"));
-    m_toolBar->setIconSize(QSize(1, 1));
+    m_toolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 2px 1px; margin: 0px; font-size: 8pt; }"));
     setContextMenuPolicy(Qt::NoContextMenu);
     for (const ToolButtonDef& def : ToolButtons()) {
         QAction* target = Action(QString::fromLatin1(def.command));
