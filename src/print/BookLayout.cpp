@@ -8,6 +8,8 @@
 #include "print/PocketSized.h"
 #include "settings/AppPreferences.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace cardix {
@@ -116,6 +118,52 @@ void BookLayout::FillPersonalGrids(const TEntryRecord& entry, const PersonalGrid
     rows(grids.mail, {EntryField::EMail, EntryField::WebSite});
 }
 
+void BookLayout::FillCompanyGrids(const TEntryRecord& entry, const CompanyGrids& grids)
+{
+    auto text = [&entry](EntryField f) { return FromCp1252(entry.Text(f)); };
+    const QString comma = QStringLiteral(", ");
+    grids.name->setCell(0, 0, text(EntryField::CieName));
+    grids.address->setCell(0, 0, text(EntryField::CieStreet1));
+    grids.address->setCell(0, 1, text(EntryField::CieStreet2));
+    grids.address->setCell(0, 2, JoinGiven(text(EntryField::CieTown), comma, text(EntryField::CieProvince)));
+    grids.address->setCell(0, 3, JoinGiven(text(EntryField::CiePostalCode), comma, text(EntryField::CieCountry)));
+    grids.phone->setCell(0, 0, text(EntryField::CiePhone));
+    grids.fax->setCell(0, 0, text(EntryField::CieFax));
+    grids.mail->setCell(0, 0, text(EntryField::CieEMail));
+    grids.mail->setCell(0, 1, text(EntryField::CieWebSite));
+}
+
+QString BookLayout::CommentLines()
+{
+    const QString line = QStringLiteral("_ ").repeated(38).chopped(1);
+    QStringList lines;
+    for (int i = 0; i < 6; ++i)
+        lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
+
+void BookLayout::ResetBoxes()
+{
+    static const QString comment = CommentLines();
+    for (PageElement& e : m_template.elements) {
+        if (e.kind == ElementKind::Edit) {
+            e.border = false;
+            e.text = kBirthdayLine;
+        } else if (e.kind == ElementKind::Memo) {
+            e.border = false;
+            e.text = comment;
+        }
+    }
+}
+
+QString BookLayout::CommentText(const TEntryRecord& entry)
+{
+    QString text = FromCp1252(entry.Text(EntryField::Comment));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 int BookLayout::CountPages()
 {
     int counter = 0;
@@ -155,11 +203,7 @@ bool BookLayout::RangeEndsAfter(const PrintRange& range, int counter, int total)
 std::optional<BookLayout::RunResult> BookLayout::Print(QPagedPaintDevice& device, const QString& documentTitle,
                                                        const PrintRange& range, TBookOptions& options)
 {
-    m_engine.Caption = JobName(documentTitle);
-    m_engine.PrintOffsetTop = 10;
-    m_engine.PrintOffsetLeft = 10;
-    m_engine.NoMorePages = false;
-
+    ApplyPrintSettings(documentTitle);
     RunResult result;
     result.total = CountPages();
 
@@ -203,7 +247,15 @@ std::optional<BookLayout::RunResult> BookLayout::Print(QPagedPaintDevice& device
     return result;
 }
 
-int BookLayout::StartPreview()
+void BookLayout::ApplyPrintSettings(const QString& documentTitle)
+{
+    m_engine.Caption = JobName(documentTitle);
+    m_engine.PrintOffsetTop = 10;
+    m_engine.PrintOffsetLeft = 10;
+    m_engine.NoMorePages = false;
+}
+
+void BookLayout::ApplyPreviewSettings()
 {
     m_engine.Caption = PreviewTitle();
     m_engine.PreviewMenu = true;
@@ -212,6 +264,11 @@ int BookLayout::StartPreview()
     m_engine.PrintOffsetLeft = 10;
     m_engine.PreviewFormHeight = 440;
     m_engine.PreviewFormWidth = 600;
+}
+
+int BookLayout::StartPreview()
+{
+    ApplyPreviewSettings();
     const int total = CountPages();
     m_visited.clear();
     m_page = 0;

@@ -121,11 +121,33 @@ protected:
         PageElement* mail;         // EMail, WebSite
     };
     void FillPersonalGrids(const TEntryRecord& entry, const PersonalGrids& grids, bool withTitle = true) const;
+    // The company part: its name, its address (street lines, then town and province, then postal
+    // code and country, each pair joined with a comma whatever the address format), its phone
+    // and fax, its mail and web.
+    struct CompanyGrids {
+        PageElement* name;
+        PageElement* address;
+        PageElement* phone;
+        PageElement* fax;
+        PageElement* mail;  // CieEMail, CieWebSite
+    };
+    static void FillCompanyGrids(const TEntryRecord& entry, const CompanyGrids& grids);
+    // What a birthday box and a comment box hold until an entry fills them.
+    static inline const QString kBirthdayLine = QStringLiteral("_ _ / _ _ / _ _ _ _");
+    static QString CommentLines();
+    // Every birthday box (edit) and comment box (memo) of the template back to its writing lines,
+    // without border.
+    void ResetBoxes();
+    // The entry's comment as a memo shows it: its line breaks (CR LF, or CR or LF alone) as '\n'.
+    static QString CommentText(const TEntryRecord& entry);
 
     std::size_t FirstPassing(std::size_t from) const;
     PageElement& El(const QString& name);
     std::size_t EntryCount() const { return m_entries.size(); }
     const TEntryRecord& EntryAt(std::size_t index) const { return *m_entries[index]; }
+    // The engine's settings for a print run of the document, and for the preview window.
+    void ApplyPrintSettings(const QString& documentTitle);
+    void ApplyPreviewSettings();
     void PreviewNext(TPrintPage& engine);
     void PreviewPrevious(TPrintPage& engine);
     void FillPreviewSheet(std::size_t first);

@@ -42,38 +42,6 @@ constexpr int kMailWidth = 340;
 
 const QString kBlankLetter = QStringLiteral("     ");
 
-QString BirthdayPattern() { return QStringLiteral("_ _ / _ _ / _ _ _ _"); }
-
-// Six writing lines for the comment box of a block without entry.
-QString CommentPattern()
-{
-    const QString line = QStringLiteral("_ ").repeated(38).chopped(1);
-    QStringList lines;
-    for (int i = 0; i < 6; ++i)
-        lines << line;
-    return lines.join(QLatin1Char('\n'));
-}
-
-QString Text(const TEntryRecord& entry, EntryField field) { return FromCp1252(entry.Text(field)); }
-
-// The company part: its name, its address (the town line and the postal line joined with
-// commas, whatever the address format), its phone and fax, its mail and web.
-void FillCompanyGrids(const TEntryRecord& entry, PageElement& name, PageElement& address, PageElement& phone,
-                      PageElement& fax, PageElement& mail)
-{
-    const auto text = [&entry](EntryField f) { return Text(entry, f); };
-    const QString comma = QStringLiteral(", ");
-    name.setCell(0, 0, text(EntryField::CieName));
-    address.setCell(0, 0, text(EntryField::CieStreet1));
-    address.setCell(0, 1, text(EntryField::CieStreet2));
-    address.setCell(0, 2, JoinGiven(text(EntryField::CieTown), comma, text(EntryField::CieProvince)));
-    address.setCell(0, 3, JoinGiven(text(EntryField::CiePostalCode), comma, text(EntryField::CieCountry)));
-    phone.setCell(0, 0, text(EntryField::CiePhone));
-    fax.setCell(0, 0, text(EntryField::CieFax));
-    mail.setCell(0, 0, text(EntryField::CieEMail));
-    mail.setCell(0, 1, text(EntryField::CieWebSite));
-}
-
 QString EntryName(const char* pattern, int block) { return QString::fromLatin1(pattern).arg(block + 1); }
 
 bool IsCaption(const PageElement& e) { return e.name.startsWith(QLatin1String("Caption")); }
@@ -128,17 +96,10 @@ void FranklinLayout::BuildTemplate()
     PageElement date = Label(QStringLiteral("lblTodayDate"), -150, 640, 150, 20, Font(kSansSerif, 16), TextAlign::Center);
     date.visible = false;
     els.push_back(date);
-    PageElement title = Element(QStringLiteral("BookTitle"), ElementKind::Panel, -406, 340, 406, 196);
-    title.children.push_back(SilverRect(QStringLiteral("Shape1"), 1, -3, 402, 199));
-    const PrintFont coverFont = Font(kSansSerif, 32, true);
-    title.children.push_back(Label(QStringLiteral("BookTitle1of3"), 4, 17, 395, 37, coverFont, TextAlign::Center, QStringLiteral("Personnel")));
-    title.children.push_back(Label(QStringLiteral("BookTitle2of3"), 2, 49, 395, 37, coverFont, TextAlign::Center, QStringLiteral("Adresse")));
-    title.children.push_back(Label(QStringLiteral("BookTitle3of3"), 4, 80, 395, 37, coverFont, TextAlign::Center, QStringLiteral("Livret")));
-    title.children.push_back(Label(QStringLiteral("BookOwnerTitle"), 4, 144, 395, 20, Font(kSansSerif, 16, true, false, true), TextAlign::Center));
+    PageElement title = BookTitlePanel(-406, 340);
     title.visible = false;
     els.push_back(title);
-    PageElement photo = Element(QStringLiteral("PhotoCouvertureBW"), ElementKind::Picture, -200, 100, 200, 196);
-    photo.picture = CoverPicture();
+    PageElement photo = CoverPhoto(-200, 100);
     photo.visible = false;
     els.push_back(photo);
 
@@ -259,12 +220,7 @@ void FranklinLayout::ShowSheet(bool entries)
 std::size_t FranklinLayout::FillLayout(std::size_t first, int& pageCounter)
 {
     ResetGrids();
-    if (!m_company) {
-        for (int b = 0; b < kBlocks; ++b) {
-            El(EntryName("ebxE%1_Birthday", b)).text = BirthdayPattern();
-            El(EntryName("mmoE%1_Comment", b)).text = CommentPattern();
-        }
-    }
+    ResetBoxes();
     for (const char* name : {"lblP1_PageTitle", "lblP2_PageTitle", "BookOwnerTitle"})
         El(QString::fromLatin1(name)).text = Title;
     m_pageLetters = {};
@@ -315,13 +271,13 @@ void FranklinLayout::FillEntry(int block, const TEntryRecord& entry)
                               &el(block == 2 ? "sgE%1_EmailWeb" : "sgE%1_EMailWeb")},
                       !m_company);
     if (m_company) {
-        FillCompanyGrids(entry, el("sgE%1_CieName"), el("sgE%1_CieCivAdr"), el("sgE%1_CiePhone"), el("sgE%1_CieFax"),
-                         el("sgE%1_CieEMailWeb"));
+        FillCompanyGrids(entry, {&el("sgE%1_CieName"), &el("sgE%1_CieCivAdr"), &el("sgE%1_CiePhone"),
+                                 &el("sgE%1_CieFax"), &el("sgE%1_CieEMailWeb")});
         return;
     }
-    el("ebxE%1_Birthday").text = Text(entry, EntryField::Birthday);
+    el("ebxE%1_Birthday").text = FromCp1252(entry.Text(EntryField::Birthday));
     // The comment keeps its line breaks; the box shows what fits.
-    el("mmoE%1_Comment").text = Text(entry, EntryField::Comment).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    el("mmoE%1_Comment").text = CommentText(entry);
 }
 
 void FranklinLayout::FillCover()

@@ -103,10 +103,8 @@ void TPocketSized::BuildTemplate()
         els.push_back(Label(Numbered("PageTitle", i + 1), frameLeft + 17, frameTop + kFrameHeight - 20, 105, 13, titleFont));
         els.push_back(Label(Numbered("PageNo", i + 1), frameLeft + kFrameWidth - 64, frameTop + kFrameHeight - 21, 56, 14,
                             numberFont, TextAlign::Right));
-        PageElement mark = Element(Numbered("broche", i + 1), ElementKind::Picture, frameLeft + 6,
-                                   frameTop + (kFrameHeight - 25) / 2, 4, 25);
-        mark.picture = binder;
-        els.push_back(mark);
+        els.push_back(
+            Picture(Numbered("broche", i + 1), frameLeft + 6, frameTop + (kFrameHeight - 25) / 2, 4, 25, binder));
     }
 
     // Scissors at both ends of each inner cut line.
@@ -114,16 +112,11 @@ void TPocketSized::BuildTemplate()
     const std::array<QPoint, 8> scissorPlaces{QPoint(253, 5), QPoint(492, 5), QPoint(253, kSheetBottom + 2),
                                               QPoint(492, kSheetBottom + 2), QPoint(2, 321), QPoint(2, 625),
                                               QPoint(kSheetRight + 2, 321), QPoint(kSheetRight + 2, 625)};
-    for (std::size_t i = 0; i < scissorPlaces.size(); ++i) {
-        PageElement e = Element(Numbered("scissor", int(i) + 1), ElementKind::Picture, scissorPlaces[i].x(),
-                                scissorPlaces[i].y(), 20, 20);
-        e.picture = scissors;
-        els.push_back(e);
-    }
+    for (std::size_t i = 0; i < scissorPlaces.size(); ++i)
+        els.push_back(
+            Picture(Numbered("scissor", int(i) + 1), scissorPlaces[i].x(), scissorPlaces[i].y(), 20, 20, scissors));
 
-    PageElement photo = Element(QStringLiteral("PhotoCouvertureBW"), ElementKind::Picture, 45, 70, 200, 196);
-    photo.picture = CoverPicture();
-    els.push_back(photo);
+    els.push_back(CoverPhoto(45, 70));
     els.push_back(Label(QStringLiteral("TodayDate"), 109, 315, 140, 16, Font(kArial, 11, false, true)));
 }
 
@@ -282,11 +275,7 @@ std::optional<BookLayout::RunResult> TPocketSized::Print(QPagedPaintDevice& devi
                                                          const PrintRange&, TBookOptions&)
 {
     // This booklet's run never records printed letters: no range dialog ever shows them.
-    m_engine.Caption = JobName(documentTitle);
-    m_engine.PrintOffsetTop = 10;
-    m_engine.PrintOffsetLeft = 10;
-    m_engine.NoMorePages = false;
-
+    ApplyPrintSettings(documentTitle);
     RunResult result;
     result.total = CountPages();
     int counter = 1;
@@ -313,13 +302,7 @@ std::optional<BookLayout::RunResult> TPocketSized::Print(QPagedPaintDevice& devi
 
 int TPocketSized::StartPreview()
 {
-    m_engine.Caption = PreviewTitle();
-    m_engine.PreviewMenu = true;
-    m_engine.SetPreviewRulers(false);
-    m_engine.PrintOffsetTop = 10;
-    m_engine.PrintOffsetLeft = 10;
-    m_engine.PreviewFormHeight = 440;
-    m_engine.PreviewFormWidth = 600;
+    ApplyPreviewSettings();
     const int total = CountPages();
     m_sheets.clear();
     FillPocketPreviewSheet({1, 0, PhoneLine::None});

@@ -54,6 +54,13 @@ PageElement SilverRect(const QString& name, int left, int top, int width, int he
     return e;
 }
 
+PageElement Picture(const QString& name, int left, int top, int width, int height, const QImage& picture)
+{
+    PageElement e = Element(name, ElementKind::Picture, left, top, width, height);
+    e.picture = picture;
+    return e;
+}
+
 QImage ScissorsPicture()
 {
     QImage image(20, 20, QImage::Format_ARGB32);
@@ -94,6 +101,27 @@ QImage CoverPicture()
     p.setBrush(Qt::black);
     p.drawEllipse(QRectF(82, 32, 36, 28));  // a head and shoulders
     return image;
+}
+
+PageElement BookTitlePanel(int left, int top)
+{
+    PageElement title = Element(QStringLiteral("BookTitle"), ElementKind::Panel, left, top, 406, 196);
+    title.children.push_back(SilverRect(QStringLiteral("Shape1"), 1, -3, 402, 199));
+    const PrintFont font = Font(kSansSerif, 32, true);
+    title.children.push_back(
+        Label(QStringLiteral("BookTitle1of3"), 4, 17, 395, 37, font, TextAlign::Center, QStringLiteral("Personnel")));
+    title.children.push_back(
+        Label(QStringLiteral("BookTitle2of3"), 2, 49, 395, 37, font, TextAlign::Center, QStringLiteral("Adresse")));
+    title.children.push_back(
+        Label(QStringLiteral("BookTitle3of3"), 4, 80, 395, 37, font, TextAlign::Center, QStringLiteral("Livret")));
+    title.children.push_back(Label(QStringLiteral("BookOwnerTitle"), 4, 144, 395, 20,
+                                   Font(kSansSerif, 16, true, false, true), TextAlign::Center));
+    return title;
+}
+
+PageElement CoverPhoto(int left, int top)
+{
+    return Picture(QStringLiteral("PhotoCouvertureBW"), left, top, 200, 196, CoverPicture());
 }
 
 }  // namespace cardix

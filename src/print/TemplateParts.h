@@ -20,11 +20,18 @@ PageElement Label(const QString& name, int left, int top, int width, int height,
 PageElement TextGrid(const QString& name, int left, int top, int width, int height, int rows, const PrintFont& font);
 // A silver filled rectangle, the background of letter and title panels.
 PageElement SilverRect(const QString& name, int left, int top, int width, int height);
+PageElement Picture(const QString& name, int left, int top, int width, int height, const QImage& picture);
 
 // The pictures of the templates, drawn rather than stored: scissors at the cut lines, the
 // black binder marks, and the cover's picture of a booklet.
 QImage ScissorsPicture();
 QImage BinderMarkPicture();
 QImage CoverPicture();
+
+// The cover's parts, placed where the layout keeps them until its cover shows them: the title
+// panel "BookTitle" (the three title lines and the owner's title "BookOwnerTitle") and the
+// picture "PhotoCouvertureBW".
+PageElement BookTitlePanel(int left, int top);
+PageElement CoverPhoto(int left, int top);
 
 }  // namespace cardix

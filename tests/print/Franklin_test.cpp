@@ -218,7 +218,8 @@ TEST(Franklin, TheBlocksHoldBirthdayAndCommentOrTheCompany)
     TEntryRecord& e = *book.entries[0];
     e.SetText(EntryField::Title, "Dr");
     e.SetText(EntryField::Birthday, "01/02/1960");
-    e.SetText(EntryField::Comment, "ligne 1\r\nligne 2");
+    // Saved comments break lines with CR LF; an imported one may hold a lone CR.
+    e.SetText(EntryField::Comment, "ligne 1\r\nligne 2\rligne 3");
     e.SetText(EntryField::CieName, "Acme");
     e.SetText(EntryField::CieProvince, "QC");
     e.SetText(EntryField::CiePostalCode, "H1A 1A1");
@@ -231,7 +232,7 @@ TEST(Franklin, TheBlocksHoldBirthdayAndCommentOrTheCompany)
     PrintTemplate& t = franklin.Template();
     EXPECT_EQ(t.find(S("sgE1_Name"))->cell(0, 0), S("Jean Roy   (Dr)"));
     EXPECT_EQ(t.find(S("ebxE1_Birthday"))->text, S("01/02/1960"));
-    EXPECT_EQ(t.find(S("mmoE1_Comment"))->text, S("ligne 1\nligne 2"));
+    EXPECT_EQ(t.find(S("mmoE1_Comment"))->text, S("ligne 1\nligne 2\nligne 3"));
     // A block without entry prints the patterns to write in.
     EXPECT_EQ(t.find(S("ebxE2_Birthday"))->text, S("_ _ / _ _ / _ _ _ _"));
     EXPECT_EQ(t.find(S("mmoE2_Comment"))->text.split(QLatin1Char('\n')).size(), 6);
