@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Cardix need, when missing.
+# Installs the Debian packages that building and running Cardix need, when missing; with --tests,
+# also those only the tests use (a print scheduler and a spreadsheet program among them, which a
+# user who only runs Cardix should not get).
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev  # the libFuzzer build of the tests
   qt6-base-dev libgl-dev libx11-dev
   qt6-translations-l10n  # Qt's own dialogs in French
-  shared-mime-info xdg-utils libfile-mimeinfo-perl desktop-file-utils  # the installation test
-  xvfb x11-utils openbox  # the launching and dialer-window tests: a private X server, xmessage
+  xdg-utils  # opening addresses and documents through the desktop
   libxlsxwriter-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(
+    clang libclang-rt-14-dev  # the libFuzzer build of the tests
+    libgtest-dev libgmock-dev libbenchmark-dev
+    shared-mime-info libfile-mimeinfo-perl desktop-file-utils  # the installation test
+    xvfb x11-utils openbox  # the launching and dialer-window tests: a private X server, xmessage
+    cups printer-driver-cups-pdf  # the printing test: a private scheduler with a PDF queue
+    libreoffice-calc-nogui  # the test that opens an exported CSV in LibreOffice Calc
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

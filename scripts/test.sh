@@ -4,7 +4,7 @@
 # windows; then fuzzes each reader for a minute with libFuzzer. Warnings are errors here only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 jobs=$(nproc)
 fuzz_seconds=${CARDIX_FUZZ_SECONDS:-60}
 # Build folders are build-test, build-asan, build-noui and build-fuzz; CARDIX_BUILD_PREFIX
