@@ -17,6 +17,8 @@ const CommandDef kCommands[] = {
     {"FileSaveItem", u"&Sauver", "Ctrl+S", u"Sauver le livret courant", &W::FileSave, kBook},
     {"FileSaveAsItem", u"Sau&ver sous...", "", u"Sauver le livret courant sous un autre nom", &W::FileSaveAs, kBook},
     {"FileCloseItem", u"&Fermer", "", u"Fermer le phone book courant", &W::FileClose, kBook},
+    {"FileImportCsvItem", u"Fichier Comma-delimited (CSV)", "",
+     u"Importer les entrées d'un fichier comma-delimited (CSV) dans un nouveau livret", &W::FileImportCsv, kAlways},
     {"FileMergeItem", u"Fusionner deux phone books", "", u"Fusionner deux phone books dans un troisième",
      &W::FileMergeClick, kAlways},
     {"FilePreviewItem", u"&Aperçu", "", u"Aperçu d'un livret", &W::FilePreview, kBook},
@@ -130,7 +132,8 @@ constexpr MenuItemDef kSeparator{MenuItemKind::Separator};
 
 const MenuItemDef kFileItems[] = {
     Cmd("FileNewItem"), Cmd("FileOpenItem"), Cmd("FileSaveItem"), Cmd("FileSaveAsItem"),
-    {MenuItemKind::Reopen}, Cmd("FileCloseItem"), kSeparator, Cmd("FileMergeItem"), kSeparator,
+    {MenuItemKind::Reopen}, Cmd("FileCloseItem"), kSeparator,
+    {MenuItemKind::Import}, {MenuItemKind::Exports}, Cmd("FileMergeItem"), kSeparator,
     Cmd("FilePreviewItem"), Cmd("FilePrintItem"), Cmd("FilePrintEnveloppeItem"), Cmd("FilePrinterSetupItem"), kSeparator, Cmd("FileExitItem"),
 };
 const MenuItemDef kViewItems[] = {Cmd("ViewPersoItem"), Cmd("ViewSuppItem"), Cmd("ViewCieItem")};

@@ -35,7 +35,7 @@ struct ToolButtonDef {
 };
 
 // What a menu holds, in order: a command, a separator, or a submenu the window fills itself.
-enum class MenuItemKind { Command, Separator, Sorts, Reopen, SupportWeb };
+enum class MenuItemKind { Command, Separator, Sorts, Reopen, SupportWeb, Import, Exports };
 struct MenuItemDef {
     MenuItemKind kind;
     const char* command = "";

@@ -16,6 +16,10 @@
 #include "book/LetterTabs.h"
 #include "book/SortOrders.h"
 #include "book/ui/TCXDPrefForm.h"
+#include "exchange/CsvImport.h"
+#include "exchange/ExportFormats.h"
+#include "exchange/ui/ExportCommands.h"
+#include "exchange/ui/TCXImportFromCSV.h"
 #include "print/BookLayout.h"
 #include "print/ui/PrintCommands.h"
 #include "print/ui/TPrintAnEnveloppe.h"
@@ -316,6 +320,15 @@ void TMainWindow::FillMenu(QMenu* menu, std::span<const MenuItemDef> items)
             break;
         case MenuItemKind::SupportWeb:
             menu->addMenu(BuildSupportMenu(menu));
+            break;
+        case MenuItemKind::Import: {
+            QMenu* import = menu->addMenu(U(u"&Importer"));
+            import->menuAction()->setObjectName(QStringLiteral("FileImportMenu"));
+            import->addAction(Action(QStringLiteral("FileImportCsvItem")));
+            break;
+        }
+        case MenuItemKind::Exports:
+            menu->addMenu(BuildExportMenu(menu));
             break;
         case MenuItemKind::Reopen: {
             m_reopenMenu = menu->addMenu(U(u"Re-ouvrir"));
@@ -892,6 +905,46 @@ void TMainWindow::FilePreview()
 {
     if (m_session.IsOpen())
         cardix::FilePreview(PrintSetting());
+}
+
+QMenu* TMainWindow::BuildExportMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(U(u"&Exporter"), parent);
+    menu->menuAction()->setObjectName(QStringLiteral("FileExportMenu"));
+    for (const ExportFormatDef& def : kExportFormats) {
+        QAction* action = menu->addAction(U(def.caption));
+        action->setObjectName(QString::fromLatin1(def.objectName));
+        action->setStatusTip(U(def.hint));
+        const char* code = def.code;
+        connect(action, &QAction::triggered, this, [this, code] { FileExport(code); });
+    }
+    // The submenu goes with the book: no book, nothing to export.
+    m_bookActions.push_back(menu->menuAction());
+    return menu;
+}
+
+void TMainWindow::FileExport(const char* code)
+{
+    if (m_session.IsOpen()) {
+        UpdateEntry();
+        RunExport(code, this, Book(), m_prefs);
+    }
+}
+
+void TMainWindow::FileImportCsv()
+{
+    if (m_session.VerifySaving() == Answer::Cancel)
+        return;
+    m_session.Close();
+    ShowClosedBook();
+    const std::optional<CsvImportPlan> plan = RunCsvImportDialog(this);
+    if (!plan)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_session.Import([&plan](PhoneBook& book) { BuildImportedBook(plan->table, plan->mapping, book); });
+    QApplication::restoreOverrideCursor();
+    ShowNewBook();
+    m_panels[ModifiedPanel]->setText(U(u"Importé"));
 }
 
 void TMainWindow::FilePrinterSetup() { PrinterSetup(this, Printer()); }

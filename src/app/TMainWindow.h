@@ -95,6 +95,8 @@ public:
     void FilePreview();
     void FilePrinterSetup();
     void FilePrintEnveloppe();
+    void FileImportCsv();
+    void FileExport(const char* code);
     void FileQuickOpen(const QString& fileName);
     void FileQuickOpenSlot(int slot);  // slot 0 is the most recent book
     void CardixBookNxtEntry();
@@ -160,6 +162,7 @@ private:
     void BuildTray();
     QMenu* BuildSortMenu(QWidget* parent);
     QMenu* BuildSupportMenu(QWidget* parent);
+    QMenu* BuildExportMenu(QWidget* parent);
 
     void ResetCaption();
     void AppendToCaption(const QString& text);

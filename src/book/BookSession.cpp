@@ -70,6 +70,12 @@ void BookSession::New()
     m_open = true;
 }
 
+void BookSession::Import(const std::function<void(PhoneBook&)>& build)
+{
+    build(m_book);
+    m_open = true;
+}
+
 void BookSession::Close()
 {
     m_book.ClearEntries();

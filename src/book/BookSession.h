@@ -37,6 +37,8 @@ public:
     std::optional<Error> SaveAs();
     // A new untitled book of one entry, made from the default entry; not modified.
     void New();
+    // The book `build` fills (an import) becomes the open book, untitled and modified as built.
+    void Import(const std::function<void(PhoneBook&)>& build);
     // Empties the book; the commands of a book are no longer available. The name is kept.
     void Close();
     // Writes `destination` with the entries of `first` then `second` and opens it.

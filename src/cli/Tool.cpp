@@ -9,6 +9,9 @@
 #include "book/SafeSave.h"
 #include "book/SortOrders.h"
 #include "book/VelmEncryption.h"
+#include "exchange/AsciiExport.h"
+#include "exchange/ExportFormats.h"
+#include "exchange/CsvImport.h"
 #include "print/BookLayout.h"
 #include "print/Envelope.h"
 #include "print/PrintRun.h"
@@ -67,6 +70,16 @@ const char* const kUsage =
     "                            --sender : votre adresse personnelle (pers, par défaut), de compagnie (bus)\n"
     "                            ou aucune ; --dest : l'adresse personnelle (pers, par défaut) ou d'affaire (bus)\n"
     "                            de l'entrée, ou aucune ; --copies : 1 par défaut, 0 n'écrit rien\n"
+    "  export FORMAT LIVRET SORTIE [--headers] [--sort CODE]\n"
+    "                            exporte les entrées dans la liste triée (par CODE) et donne {\"entries\"} ;\n"
+    "                            FORMAT : csv (comma-delimited) ou text (colonnes) ; --headers : les noms\n"
+    "                            des champs en tête\n"
+    "  import-csv FICHIER SORTIE --map C=CHAMP[,C=CHAMP...] [--delimiter CAR] [--encoding auto|utf-8|windows-1252]\n"
+    "                            écrit le nouveau livret qu'importe un fichier comma-delimited et donne\n"
+    "                            {\"entries\", \"notices\"} ; C : une colonne (1 pour la première), CHAMP : un\n"
+    "                            nom de champ (LastName, ...) ou un numéro de destination (0 à 32, 0 l'ignore) ;\n"
+    "                            --delimiter : la virgule par défaut ; --encoding : auto par défaut (UTF-8\n"
+    "                            quand le fichier en est, sinon Windows-1252)\n"
     "options (avant ou après la commande) :\n"
     "  --date-format FORMAT      le format de date court en vigueur (dd/MM/yyyy)\n"
     "  --password TEXTE          le mot de passe d'un livret protégé (une fois par livret)\n"
@@ -114,6 +127,10 @@ struct ToolOptions {
     std::optional<EnvelopeSender> sender;
     std::optional<EnvelopeRecipient> dest;
     std::optional<int> copies;
+    std::optional<QString> map;
+    std::optional<QString> delimiter;
+    std::optional<QString> encoding;
+    bool headers = false;
 };
 
 struct UsageFailure {
@@ -225,6 +242,18 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
         } else if (a == QLatin1String("--copies")) {
             if (!number(o.copies, 0, kMaxEnvelopeCopies))
                 return UsageFailure{QStringLiteral("--copies demande un nombre de copies de 0 à %1").arg(kMaxEnvelopeCopies)};
+        } else if (a == QLatin1String("--headers")) {
+            o.headers = true;
+        } else if (a == QLatin1String("--map")) {
+            if (!value(o.map))
+                return UsageFailure{QStringLiteral("--map demande C=CHAMP[,C=CHAMP...]")};
+        } else if (a == QLatin1String("--delimiter")) {
+            if (!value(o.delimiter))
+                return UsageFailure{QStringLiteral("--delimiter demande un caractère")};
+        } else if (a == QLatin1String("--encoding")) {
+            if (!value(o.encoding)
+                || !QStringList{QStringLiteral("auto"), QStringLiteral("utf-8"), QStringLiteral("windows-1252")}.contains(*o.encoding))
+                return UsageFailure{QStringLiteral("--encoding demande auto, utf-8 ou windows-1252")};
         } else if (a.startsWith(QLatin1String("--"))) {
             return UsageFailure{QStringLiteral("option inconnue : ") + a};
         } else {
@@ -290,6 +319,8 @@ public:
             {QStringLiteral("dial"), {1, [this] { return Dial(); }}},
             {QStringLiteral("print"), {1, [this] { return Print(); }}},
             {QStringLiteral("envelope"), {1, [this] { return PrintEnvelope(); }}},
+            {QStringLiteral("import-csv"), {2, [this] { return ImportCsv(); }}},
+            {QStringLiteral("export"), {3, [this] { return Export(); }}},
         };
         const auto it = commands.find(command);
         if (it == commands.end())
@@ -301,8 +332,14 @@ public:
         const bool dialling = command == QLatin1String("dial");
         const bool enveloping = command == QLatin1String("envelope");
         const bool atPosition = dialling || enveloping || command == QLatin1String("address");
-        if (m_options.sort && command != QLatin1String("dump") && !searching && !atPosition)
-            return Usage(QStringLiteral("--sort ne s'applique qu'à dump, find, replace, address, dial et envelope"));
+        const bool exporting = command == QLatin1String("export");
+        if (m_options.sort && command != QLatin1String("dump") && !searching && !atPosition && !exporting)
+            return Usage(QStringLiteral("--sort ne s'applique qu'à dump, find, replace, address, dial, envelope et export"));
+        if (m_options.headers && !exporting)
+            return Usage(QStringLiteral("--headers ne s'applique qu'à export"));
+        if (exporting && !FindExportFormat(m_options.positional.at(0).toStdString()))
+            return Usage(QStringLiteral("format d'exportation inconnu : ") + m_options.positional.at(0)
+                         + QStringLiteral(" (formats : ") + ExportCodes() + QLatin1Char(')'));
         if ((m_options.today || m_options.days || m_options.noToday || m_options.check) && !birthdays)
             return Usage(QStringLiteral("--today, --days, --no-today et --check ne s'appliquent qu'à birthdays"));
         if (birthdays && !m_options.today)
@@ -339,6 +376,11 @@ public:
             return Usage(QStringLiteral("--pages et --letters s'excluent"));
         if (m_options.preview && command != QLatin1String("find"))
             return Usage(QStringLiteral("--preview ne s'applique qu'à find"));
+        const bool importing = command == QLatin1String("import-csv");
+        if ((m_options.map || m_options.delimiter || m_options.encoding) && !importing)
+            return Usage(QStringLiteral("--map, --delimiter et --encoding ne s'appliquent qu'à import-csv"));
+        if (importing && !m_options.map)
+            return Usage(QStringLiteral("import-csv demande --map C=CHAMP[,C=CHAMP...]"));
         SetDefaults(m_prefs);
         if (m_options.prefs) {
             if (const auto error = LoadPreferences(*m_options.prefs, m_prefs))
@@ -826,6 +868,105 @@ private:
                 return written;
         }
         m_out.write("{\n  \"copies\": " + QByteArray::number(choice.copies) + "\n}\n");
+        return Success;
+    }
+
+    // The codes of the export formats, as the usage error lists them.
+    static QString ExportCodes()
+    {
+        QStringList codes;
+        for (const ExportFormatDef& def : kExportFormats)
+            codes << QString::fromLatin1(def.code);
+        return codes.join(QStringLiteral(", "));
+    }
+
+    // The entries of the sorted view (the order the book opens in, or --sort) into OUT.
+    int Export()
+    {
+        const QString format = m_options.positional.at(0);
+        const bool csv = format == QLatin1String("csv");
+        if (!csv && format != QLatin1String("text"))
+            return Usage(QStringLiteral("format non disponible : ") + format);
+        PhoneBook book(Context());
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(1), result))
+            return *failed;
+        if (m_options.sort)
+            book.SortEntries(*m_options.sort);
+        const QString& out = m_options.positional.at(2);
+        if (const auto error = csv ? ExportCsvFile(out, book, m_options.headers)
+                                   : ExportTextFile(out, book, m_options.headers))
+            return Fail(error->message);
+        m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + "\n}\n");
+        return Success;
+    }
+
+    // The destination of each column from --map: C=FIELD pairs, FIELD an entry field's name or a
+    // destination number; nothing when a pair cannot be read.
+    std::optional<std::vector<int>> CsvMapping() const
+    {
+        std::vector<int> mapping;
+        for (const QString& pair : m_options.map->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList sides = pair.split(QLatin1Char('='));
+            bool ok = false;
+            const int column = sides.size() == 2 ? sides.at(0).trimmed().toInt(&ok) : 0;
+            if (!ok || column < 1 || column > kCsvColumnLimit)
+                return std::nullopt;
+            const QString name = sides.at(1).trimmed();
+            std::optional<int> destination = name.toInt(&ok);
+            if (!ok) {
+                const auto field = FieldByName(name.toStdString());
+                destination = field ? CsvDestinationOf(*field) : std::nullopt;
+            }
+            if (!destination || *destination < 0 || std::size_t(*destination) >= kCsvDestinations.size())
+                return std::nullopt;
+            if (std::size_t(column) > mapping.size())
+                mapping.resize(std::size_t(column), 0);
+            mapping[std::size_t(column - 1)] = *destination;
+        }
+        return mapping;
+    }
+
+    // What "Terminer" of the import builds, with --map for the dialog's choices.
+    int ImportCsv()
+    {
+        const auto mapping = CsvMapping();
+        if (!mapping)
+            return Usage(QStringLiteral("--map demande C=CHAMP[,C=CHAMP...] : C une colonne de 1 à %1, CHAMP un champ "
+                                        "importable ou une destination de 0 à %2")
+                             .arg(kCsvColumnLimit)
+                             .arg(kCsvDestinations.size() - 1));
+        CsvReadOptions read;
+        if (m_options.delimiter && !m_options.delimiter->isEmpty()) {
+            const auto byte = ToCp1252Char(m_options.delimiter->at(0).unicode());
+            if (!byte)
+                return Usage(QStringLiteral("--delimiter demande un caractère de Windows-1252"));
+            read.delimiter = *byte;
+        }
+        const QString encoding = m_options.encoding.value_or(QStringLiteral("auto"));
+        read.encoding = encoding == QLatin1String("utf-8")          ? CsvEncoding::Utf8
+                        : encoding == QLatin1String("windows-1252") ? CsvEncoding::Windows1252
+                                                                    : CsvEncoding::Auto;
+        const auto table = ReadCsvFile(m_options.positional.at(0), read);
+        if (const auto* error = std::get_if<Error>(&table))
+            return Fail(error->message);
+        const CsvTable& csv = std::get<CsvTable>(table);
+        if (int(mapping->size()) > csv.columns)
+            return Fail(QStringLiteral("--map nomme la colonne %1, mais le fichier n'a que %2 colonnes")
+                            .arg(mapping->size())
+                            .arg(csv.columns));
+        ToolHost host(m_err);
+        QByteArray notices;
+        for (const QString& notice : csv.notices) {
+            host.Say(notice);
+            notices += (notices.isEmpty() ? "\n    " : ",\n    ") + JsonString(notice);
+        }
+        PhoneBook book(Context());
+        BuildImportedBook(csv, *mapping, book);
+        if (const int status = Write(book, m_options.positional.at(1)); status != Success)
+            return status;
+        m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + ",\n  \"notices\": ["
+                    + notices + (notices.isEmpty() ? "]" : "\n  ]") + "\n}\n");
         return Success;
     }
 

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -423,8 +424,9 @@ TEST_F(ToolTest, DialWithoutCalling)
     TAppPreferences prefs;
     SetDefaults(prefs);
     prefs.DialPrefixActive = true;
-    prefs.DialPrefix = "9,";
-    prefs.DialPrefixes[1] = "1";
+    // Built then moved in: assigning the literals trips GCC 12's -Wrestrict false positive here.
+    prefs.DialPrefix = std::string("9,");
+    prefs.DialPrefixes[1] = std::string(1, '1');
     ASSERT_FALSE(SavePreferences(Path("dial.cfg"), prefs));
     const QStringList dial = {QStringLiteral("dial"), Path("b.cxd"), QStringLiteral("--position"), QStringLiteral("1"),
                               QStringLiteral("--prefs"), Path("dial.cfg"), QStringLiteral("--field")};
@@ -522,6 +524,95 @@ TEST_F(ToolTest, EnvelopeCopiesArePagesOfOnePdf)
     EXPECT_EQ(Invoke({QStringLiteral("address"), Path("e.cxd"), QStringLiteral("--position"), QStringLiteral("1"),
                       QStringLiteral("--copies"), QStringLiteral("2")}).status,
               UsageError);
+}
+
+TEST_F(ToolTest, ImportCsvWritesTheBookTerminerBuildsAndSummarisesIt)
+{
+    const QString csv = Write("in.csv", "Roy;Jean;www.roy.ca;L\xC3\xA9vis\n"
+                                        "\xC3\x89mond;Zo\xC3\xA9;;Montr\xC3\xA9" "al \xE2\x98\x83\n");
+    const ToolRun run = Invoke({QStringLiteral("import-csv"), csv, Path("i.cxd"), QStringLiteral("--map"),
+                                QStringLiteral("1=LastName,2=2,3=WebSite,4=Town"), QStringLiteral("--delimiter"),
+                                QStringLiteral(";")});
+    ASSERT_EQ(run.status, Success) << run.err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(summary.value(QStringLiteral("entries")).toInt(), 2);
+    const QJsonArray notices = summary.value(QStringLiteral("notices")).toArray();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.at(0).toString().startsWith(QStringLiteral("Ligne 2, colonne 4")));
+    EXPECT_EQ(run.err, notices.at(0).toString() + QLatin1Char('\n'));
+
+    const ToolRun dump = Invoke({QStringLiteral("dump"), Path("i.cxd"), QStringLiteral("--sort"), QStringLiteral("1")});
+    ASSERT_EQ(dump.status, Success);
+    const QJsonArray entries = QJsonDocument::fromJson(dump.out).array();
+    ASSERT_EQ(entries.size(), 2);
+    const QJsonObject emond = entries.at(0).toObject();
+    EXPECT_EQ(emond.value(QStringLiteral("LastName")).toString(), QString::fromUtf8("Émond"));
+    EXPECT_EQ(emond.value(QStringLiteral("WebSite")).toString(), QStringLiteral("http://"));
+    EXPECT_EQ(emond.value(QStringLiteral("Town")).toString(), QString::fromUtf8("Montréal ?"));
+    EXPECT_EQ(entries.at(1).toObject().value(QStringLiteral("WebSite")).toString(), QStringLiteral("www.roy.ca"));
+
+    struct Refused {
+        QStringList args;
+        int status;
+    };
+    const QString out = Path("j.cxd");
+    const Refused refused[] = {
+        {{QStringLiteral("import-csv"), csv, out}, UsageError},
+        {{QStringLiteral("import-csv"), csv, out, QStringLiteral("--map"), QStringLiteral("1=ReservedText")}, UsageError},
+        {{QStringLiteral("import-csv"), csv, out, QStringLiteral("--map"), QStringLiteral("0=1")}, UsageError},
+        {{QStringLiteral("import-csv"), csv, out, QStringLiteral("--map"), QStringLiteral("1=33")}, UsageError},
+        {{QStringLiteral("import-csv"), csv, out, QStringLiteral("--map"), QStringLiteral("1=1"), QStringLiteral("--encoding"),
+          QStringLiteral("latin1")},
+         UsageError},
+        {{QStringLiteral("dump"), Path("i.cxd"), QStringLiteral("--map"), QStringLiteral("1=1")}, UsageError},
+        {{QStringLiteral("import-csv"), csv, out, QStringLiteral("--map"), QStringLiteral("9=1")}, DataError},
+        {{QStringLiteral("import-csv"), Path("absent.csv"), out, QStringLiteral("--map"), QStringLiteral("1=1")}, DataError},
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(Invoke(r.args).status, r.status) << r.args.join(u' ').toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(ToolTest, ExportCsvAndText)
+{
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", kEntries), Path("b.cxd")}).status, Success);
+    const ToolRun csv = Invoke({QStringLiteral("export"), QStringLiteral("csv"), Path("b.cxd"), Path("b.csv"),
+                                QStringLiteral("--headers"), QStringLiteral("--sort"), QStringLiteral("12")});
+    ASSERT_EQ(csv.status, Success) << csv.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(csv.out).object().value(QStringLiteral("entries")).toInt(), 3);
+    QFile file(Path("b.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 5);  // the header, three entries, nothing after the last CR LF
+    EXPECT_TRUE(lines.at(0).startsWith("\"Nom de famille\",\"Pr\xE9nom\","));
+    // Sorted by first name: the entry without one first, then Œuvre, then Zoé.
+    EXPECT_TRUE(lines.at(1).startsWith("\"B\xE9langer\",,")) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(2).startsWith(",\"\x8Cuvre\",")) << lines.at(2).toStdString();
+    EXPECT_TRUE(lines.at(3).contains(" ligne 1 ligne 2\",,\"Femme\",")) << lines.at(3).toStdString();
+
+    const ToolRun text = Invoke({QStringLiteral("export"), QStringLiteral("text"), Path("b.cxd"), Path("b.txt")});
+    ASSERT_EQ(text.status, Success) << text.err.toStdString();
+    EXPECT_EQ(QFileInfo(Path("b.txt")).size(), 3 * (5925 + 2));
+
+    struct Refused {
+        QStringList args;
+        int status;
+        const char* says;
+    };
+    const Refused refused[] = {
+        {{QStringLiteral("export"), QStringLiteral("xls"), Path("b.cxd"), Path("x")}, UsageError, "(formats : csv, text)"},
+        {{QStringLiteral("export"), QStringLiteral("csv"), Path("b.cxd")}, UsageError, "nombre d'arguments"},
+        {{QStringLiteral("dump"), Path("b.cxd"), QStringLiteral("--headers")}, UsageError, "--headers"},
+        {{QStringLiteral("export"), QStringLiteral("text"), Path("b.cxd"), Path("b.csv/x.txt")}, DataError,
+         "Impossible d'\xC3\xA9" "crire le fichier"},
+        {{QStringLiteral("export"), QStringLiteral("csv"), Path("absent.cxd"), Path("y.csv")}, DataError, ""},
+    };
+    for (const Refused& r : refused) {
+        const ToolRun run = Invoke(r.args);
+        EXPECT_EQ(run.status, r.status) << r.args.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(r.says))) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("y.csv")));
 }
 
 }  // namespace

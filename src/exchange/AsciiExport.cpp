@@ -1,0 +1,279 @@
+#include "exchange/AsciiExport.h"
+
+#include "book/Cp1252.h"
+#include "book/PhoneBook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace cardix {
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t(1) << 20;  // bytes handed to the file at once
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string HeaderBytes(const ExportColumn& column)
+{
+    return ToCp1252(QString::fromUtf16(column.header)).value_or(std::string());
+}
+
+std::string_view ColumnText(const ExportColumn& column, const TEntryRecord& entry)
+{
+    return column.field ? entry.Text(*column.field) : SexWord(entry.SexValue());
+}
+
+bool NeedsEncoding(unsigned char c) { return c < 32 || c == '"'; }
+
+void AppendCsvValue(std::string& out, std::string_view text)
+{
+    // The common value: nothing to double or drop, and short enough.
+    if (text.size() <= kCsvValueLimit
+        && std::none_of(text.begin(), text.end(), [](char c) { return NeedsEncoding(static_cast<unsigned char>(c)); })) {
+        if (!text.empty()) {
+            out += '"';
+            out += text;
+            out += '"';
+        }
+        return;
+    }
+    const std::size_t start = out.size();
+    out += '"';
+    std::size_t length = 0;
+    // Each character becomes a piece that is written whole or not at all, so the cut never
+    // leaves half of a doubled quote.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::string_view piece;
+        if (c == '"') {
+            piece = "\"\"";
+        } else if (c == '\r' || c == '\n') {
+            // A line break (CR LF, CR or LF) separates words: one blank keeps them apart.
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            piece = " ";
+        } else if (c < 32) {
+            continue;
+        } else {
+            piece = text.substr(i, 1);
+        }
+        if (length + piece.size() > kCsvValueLimit)
+            break;
+        out += piece;
+        length += piece.size();
+    }
+    if (length == 0)
+        out.resize(start);
+    else
+        out += '"';
+}
+
+// Lines gathered into large blocks before they reach the device.
+class BlockWriter {
+public:
+    explicit BlockWriter(QIODevice& out) : m_out(out) { m_buffer.reserve(kBlockSize + 8192); }
+    std::string& Buffer() { return m_buffer; }
+    // Hands the block over once it is full (or always, with `force`).
+    std::optional<Error> Flush(bool force = false)
+    {
+        if (m_buffer.empty() || (!force && m_buffer.size() < kBlockSize))
+            return std::nullopt;
+        const auto size = qint64(m_buffer.size());
+        if (m_out.write(m_buffer.data(), size) != size)
+            return Error{ErrorCode::WriteFailed, m_out.errorString()};
+        m_buffer.clear();
+        return std::nullopt;
+    }
+
+private:
+    QIODevice& m_out;
+    std::string m_buffer;
+};
+
+// A file written straight to its name, as it goes: what reached it before a failure stays. Its
+// error text is the system's reason.
+class PlainFile final : public QIODevice {
+public:
+    ~PlainFile() override { Finish(); }
+    bool Create(const QString& fileName)
+    {
+        m_fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (m_fd < 0) {
+            setErrorString(qt_error_string(errno));
+            return false;
+        }
+        return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    // Closes the file; false when the system refused (a delayed write error).
+    bool Finish()
+    {
+        QIODevice::close();
+        if (m_fd < 0 || ::close(std::exchange(m_fd, -1)) == 0)
+            return true;
+        setErrorString(qt_error_string(errno));
+        return false;
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        for (qint64 done = 0; done < size;) {
+            const ssize_t wrote = ::write(m_fd, data + done, std::size_t(size - done));
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0) {
+                setErrorString(qt_error_string(wrote < 0 ? errno : EIO));
+                return -1;
+            }
+            done += wrote;
+        }
+        return size;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace
+
+std::string_view SexWord(std::int32_t sex)
+{
+    switch (sex) {
+    case std::int32_t(Sex::Male):
+        return "Homme";
+    case std::int32_t(Sex::Female):
+        return "Femme";
+    default:
+        return "n/a";
+    }
+}
+
+std::string CsvValue(std::string_view text)
+{
+    std::string out;
+    AppendCsvValue(out, text);
+    return out;
+}
+
+std::string CsvHeaderLine()
+{
+    std::string line;
+    for (const ExportColumn& column : kCsvColumns) {
+        if (!line.empty())
+            line += ',';
+        line += '"' + HeaderBytes(column) + '"';
+    }
+    return line += kLineEnd;
+}
+
+void AppendCsvLine(std::string& out, const TEntryRecord& entry)
+{
+    bool first = true;
+    for (const ExportColumn& column : kCsvColumns) {
+        if (!first)
+            out += ',';
+        first = false;
+        AppendCsvValue(out, ColumnText(column, entry));
+    }
+    out += kLineEnd;
+}
+
+std::string TextHeaderLines()
+{
+    std::string names, rule;
+    for (const ExportColumn& column : kTextColumns) {
+        if (!names.empty()) {
+            names += " | ";
+            rule += "-+-";
+        }
+        std::string header = HeaderBytes(column).substr(0, column.width);
+        header.resize(column.width, ' ');
+        names += header;
+        rule.append(column.width, '-');
+    }
+    return names + std::string(kLineEnd) + rule + std::string(kLineEnd);
+}
+
+void AppendTextLine(std::string& out, const TEntryRecord& entry, bool headers)
+{
+    const std::string_view separator = headers ? " | " : " ";
+    const std::size_t start = out.size();
+    out.resize(start + TextColumnsWidth() + kExportColumnCount * separator.size() + kLineEnd.size(), ' ');
+    char* p = out.data() + start;
+    for (const ExportColumn& column : kTextColumns) {
+        const std::string_view text = ColumnText(column, entry);
+        std::memcpy(p, text.data(), std::min<std::size_t>(text.size(), column.width));
+        p += column.width;
+        std::memcpy(p, separator.data(), separator.size());
+        p += separator.size();
+    }
+    std::memcpy(p, kLineEnd.data(), kLineEnd.size());
+}
+
+std::optional<Error> WriteCsvExport(QIODevice& out, std::span<TEntryRecord* const> entries, bool headers)
+{
+    BlockWriter writer(out);
+    if (headers)
+        writer.Buffer() += CsvHeaderLine();
+    for (const TEntryRecord* entry : entries) {
+        AppendCsvLine(writer.Buffer(), *entry);
+        if (auto error = writer.Flush())
+            return error;
+    }
+    return writer.Flush(true);
+}
+
+std::optional<Error> WriteTextExport(QIODevice& out, std::span<TEntryRecord* const> entries, bool headers)
+{
+    BlockWriter writer(out);
+    if (headers)
+        writer.Buffer() += TextHeaderLines();
+    for (const TEntryRecord* entry : entries) {
+        AppendTextLine(writer.Buffer(), *entry, headers);
+        if (auto error = writer.Flush())
+            return error;
+    }
+    return writer.Flush(true);
+}
+
+Error ExportWriteError(const QString& fileName, const QString& reason)
+{
+    return Error{ErrorCode::WriteFailed, QStringLiteral("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(fileName)
+                                             + QStringLiteral("\r\n(") + reason + QLatin1Char(')')};
+}
+
+std::optional<Error> ExportCsvFile(const QString& fileName, const PhoneBook& book, bool headers, FileSystemOps* ops)
+{
+    SafeSaveFile file(fileName, ops);
+    if (auto error = file.Begin())
+        return ExportWriteError(fileName, error->message);
+    // On failure the temporary file goes with `file`; an earlier file of that name stays.
+    if (auto error = WriteCsvExport(file, book.SortView().Entries(), headers))
+        return ExportWriteError(fileName, error->message);
+    if (auto error = file.Commit())
+        return ExportWriteError(fileName, error->message);
+    return std::nullopt;
+}
+
+std::optional<Error> ExportTextFile(const QString& fileName, const PhoneBook& book, bool headers)
+{
+    PlainFile file;
+    if (!file.Create(fileName))
+        return ExportWriteError(fileName, file.errorString());
+    if (auto error = WriteTextExport(file, book.SortView().Entries(), headers))
+        return ExportWriteError(fileName, error->message);
+    if (!file.Finish())
+        return ExportWriteError(fileName, file.errorString());
+    return std::nullopt;
+}
+
+}  // namespace cardix

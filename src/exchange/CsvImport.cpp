@@ -1,0 +1,506 @@
+#include "exchange/CsvImport.h"
+
+#include "book/BookOptions.h"
+#include "book/Cp1252.h"
+#include "book/PhoneBook.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace cardix {
+namespace {
+
+// Past this many notices the rest are only counted, so a file that is wrong on every line still
+// gives a list one can read.
+constexpr int kNoticeLimit = 100;
+
+// Follows the bytes of a file to tell whether they are valid UTF-8, hold non-ASCII bytes or NUL.
+class Utf8Check {
+public:
+    void Feed(const char* data, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i) {
+            const auto b = static_cast<unsigned char>(data[i]);
+            if (m_need == 0) {
+                if (b < 0x80) {
+                    m_nul = m_nul || b == 0;
+                    continue;
+                }
+                m_nonAscii = true;
+                Lead(b);
+            } else if (b < m_low || b > m_high) {
+                m_valid = false;
+                m_need = 0;
+            } else {
+                --m_need;
+                m_low = 0x80;
+                m_high = 0xBF;
+            }
+        }
+    }
+    bool Valid() const { return m_valid && m_need == 0; }
+    bool NonAscii() const { return m_nonAscii; }
+    bool HasNul() const { return m_nul; }
+
+private:
+    // The continuation bytes a lead byte asks for, and the range of the first one (no overlong
+    // forms, no surrogates, nothing beyond U+10FFFF).
+    void Lead(unsigned char b)
+    {
+        m_low = 0x80;
+        m_high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            m_need = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            m_need = 2;
+            if (b == 0xE0)
+                m_low = 0xA0;
+            else if (b == 0xED)
+                m_high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            m_need = 3;
+            if (b == 0xF0)
+                m_low = 0x90;
+            else if (b == 0xF4)
+                m_high = 0x8F;
+        } else {
+            m_valid = false;
+        }
+    }
+
+    int m_need = 0;
+    unsigned char m_low = 0x80;
+    unsigned char m_high = 0xBF;
+    bool m_valid = true;
+    bool m_nonAscii = false;
+    bool m_nul = false;
+};
+
+// Reads a file line by line in large blocks; CR LF, LF and a CR alone each end a line.
+class LineReader {
+public:
+    LineReader(QFile& file, std::size_t keep, Utf8Check* check) : m_file(file), m_keep(keep), m_check(check) {}
+
+    // The next line: its first `keep` bytes in `line`, its whole length in `length`. False at the
+    // end of the file or when a read fails (see Failed).
+    bool Next(std::string& line, std::size_t& length)
+    {
+        line.clear();
+        length = 0;
+        bool any = false;
+        for (;;) {
+            if (m_pos == m_len && !Fill())
+                return any;
+            if (m_skipLf) {
+                m_skipLf = false;
+                if (m_buffer[m_pos] == '\n') {
+                    ++m_pos;
+                    continue;
+                }
+            }
+            any = true;
+            const char* begin = m_buffer.data() + m_pos;
+            const char* end = m_buffer.data() + m_len;
+            const char* stop = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+            const auto n = std::size_t(stop - begin);
+            if (m_check)
+                m_check->Feed(begin, n);
+            if (line.size() < m_keep)
+                line.append(begin, std::min(n, m_keep - line.size()));
+            length += n;
+            m_pos += n;
+            if (stop != end) {
+                m_skipLf = *stop == '\r';
+                ++m_pos;
+                if (m_check)
+                    m_check->Feed("\n", 1);  // a sequence cut by a line end is no valid UTF-8
+                return true;
+            }
+        }
+    }
+    bool Failed() const { return m_failed; }
+    qint64 Consumed() const { return m_consumed; }
+
+private:
+    bool Fill()
+    {
+        const qint64 got = m_file.read(m_buffer.data(), qint64(m_buffer.size()));
+        if (got <= 0) {
+            m_failed = got < 0;
+            return false;
+        }
+        m_pos = 0;
+        m_len = std::size_t(got);
+        m_consumed += got;
+        return true;
+    }
+
+    QFile& m_file;
+    std::size_t m_keep;
+    Utf8Check* m_check;
+    std::array<char, 1 << 20> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_len = 0;
+    qint64 m_consumed = 0;
+    bool m_skipLf = false;
+    bool m_failed = false;
+};
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// A character of the line the code page cannot hold: where it stood and what it was.
+struct Unfit {
+    std::size_t position;  // 0-based, in the decoded line
+    char32_t code;
+};
+
+// Decodes UTF-8 into Windows-1252 bytes, at most `limit` characters; a character the code page
+// lacks (or a byte that is no UTF-8) becomes '?' and is noted. True when characters were left.
+bool DecodeUtf8(std::string_view raw, std::size_t limit, std::string& out, std::vector<Unfit>& unfit)
+{
+    out.clear();
+    unfit.clear();
+    std::size_t i = 0;
+    const std::size_t n = raw.size();
+    while (i < n) {
+        if (out.size() == limit)
+            return true;
+        const auto b = static_cast<unsigned char>(raw[i]);
+        if (b < 0x80) {
+            out.push_back(char(b));
+            ++i;
+            continue;
+        }
+        int need = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        char32_t code = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+            code = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2;
+            code = b & 0x0F;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need = 3;
+            code = b & 0x07;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        }
+        ++i;
+        bool good = need > 0;
+        for (int k = 0; good && k < need; ++k) {
+            const auto c = i < n ? static_cast<unsigned char>(raw[i]) : 0;
+            if (i >= n || c < low || c > high) {
+                good = false;
+                break;
+            }
+            code = (code << 6) | (c & 0x3F);
+            low = 0x80;
+            high = 0xBF;
+            ++i;
+        }
+        if (!good)
+            code = 0xFFFD;
+        if (const auto byte = ToCp1252Char(code)) {
+            out.push_back(*byte);
+        } else {
+            unfit.push_back({out.size(), code});
+            out.push_back('?');
+        }
+    }
+    return false;
+}
+
+// The raw pieces of a line between the delimiters that stand outside quotes. Any quote switches
+// between inside and outside, except a doubled quote inside, which is one quote of the value.
+struct Piece {
+    std::size_t begin;
+    std::size_t end;
+};
+
+void SplitPieces(std::string_view line, char delimiter, std::vector<Piece>& pieces)
+{
+    pieces.clear();
+    bool inside = false;
+    std::size_t start = 0;
+    const std::size_t n = line.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = line[i];
+        if (c == '"' && delimiter != '"') {
+            if (inside && i + 1 < n && line[i + 1] == '"')
+                ++i;
+            else
+                inside = !inside;
+        } else if (c == delimiter && !inside) {
+            pieces.push_back({start, i});
+            start = i + 1;
+        }
+    }
+    pieces.push_back({start, n});
+}
+
+// Appends the value of a raw piece: written between quotes, it loses them and each doubled quote
+// becomes one; otherwise it is taken as it stands.
+void AppendValue(std::string& out, std::string_view raw)
+{
+    if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') {
+        out.append(raw);
+        return;
+    }
+    raw = raw.substr(1, raw.size() - 2);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        out.push_back(raw[i]);
+        if (raw[i] == '"' && i + 1 < raw.size() && raw[i + 1] == '"')
+            ++i;
+    }
+}
+
+QString Quoted(const QString& fileName)
+{
+    return QStringLiteral("« ") + fileName + QStringLiteral(" »");
+}
+
+Error ReadFailure(const QString& fileName, const QFile& file)
+{
+    return Error{ErrorCode::ReadFailed, QStringLiteral("Impossible de lire ") + Quoted(fileName) + QStringLiteral(" (")
+                                            + file.errorString() + QLatin1Char(')')};
+}
+
+// Collects the notices, counting those past the limit.
+class Notices {
+public:
+    explicit Notices(QStringList& list) : m_list(list) {}
+    // Adds the count of the notices left out.
+    void Finish()
+    {
+        if (m_dropped > 0)
+            m_list << QStringLiteral("… et %1 autres avertissements").arg(m_dropped);
+        m_dropped = 0;
+    }
+    bool Room()
+    {
+        if (m_list.size() < kNoticeLimit)
+            return true;
+        ++m_dropped;
+        return false;
+    }
+    void Add(const QString& text) { m_list << text; }
+
+private:
+    QStringList& m_list;
+    int m_dropped = 0;
+};
+
+QString CodeText(char32_t code)
+{
+    return QString::number(quint32(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+}  // namespace
+
+std::optional<int> CsvDestinationOf(EntryField field)
+{
+    for (std::size_t i = 1; i < kCsvDestinations.size(); ++i) {
+        if (kCsvDestinations[i].field == field)
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> SplitCsvLine(std::string_view line, char delimiter)
+{
+    std::vector<Piece> pieces;
+    SplitPieces(line, delimiter, pieces);
+    std::vector<std::string> values(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        AppendValue(values[i], line.substr(pieces[i].begin, pieces[i].end - pieces[i].begin));
+    return values;
+}
+
+std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvReadOptions& options)
+{
+    int percent = -1;
+    const auto report = [&](int now) {
+        if (now != percent && options.progress)
+            options.progress(now);
+        percent = now;
+    };
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return Error{ErrorCode::CannotOpen, Quoted(fileName) + QStringLiteral(" n'est pas un fichier")};
+    report(0);
+
+    // First pass: the lines, and what the bytes say about the encoding.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible d'ouvrir ") + Quoted(fileName)
+                                                + QStringLiteral(" (") + file.errorString() + QLatin1Char(')')};
+    const qint64 size = std::max<qint64>(1, file.size());
+    Utf8Check check;
+    std::size_t lines = 0;
+    bool bom = false;
+    bool anyText = false;
+    {
+        auto reader = std::make_unique<LineReader>(file, kBom.size(), &check);
+        std::string line;
+        std::size_t length = 0;
+        while (reader->Next(line, length)) {
+            if (lines == 0 && line == kBom) {
+                bom = true;
+                length -= kBom.size();
+            }
+            anyText = anyText || length > 0;
+            ++lines;
+            report(int(std::min<qint64>(49, reader->Consumed() * 49 / size)));
+        }
+        if (reader->Failed())
+            return ReadFailure(fileName, file);
+    }
+    file.close();
+    if (check.HasNul())
+        return Error{ErrorCode::BadInput, Quoted(fileName)
+                                              + QStringLiteral(" n'est pas un fichier texte : il contient des octets nuls")};
+    if (!anyText)
+        return Error{ErrorCode::BadInput, Quoted(fileName) + QStringLiteral(" ne contient aucune valeur à importer")};
+
+    CsvTable table;
+    table.utf8 = options.encoding == CsvEncoding::Utf8
+                 || (options.encoding == CsvEncoding::Auto && (bom || (check.Valid() && check.NonAscii())));
+    report(50);
+
+    // Second pass: each line decoded, cut and split.
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible de relire ") + Quoted(fileName)
+                                                + QStringLiteral(" (") + file.errorString() + QLatin1Char(')')};
+    Notices notices(table.notices);
+    const std::size_t keep = table.utf8 ? kCsvLineLimit * 4 : kCsvLineLimit;
+    auto reader = std::make_unique<LineReader>(file, keep, nullptr);
+    table.text.reserve(std::size_t(std::min<qint64>(file.size(), qint64(1) << 30)));
+    std::string raw, line;
+    std::size_t length = 0;
+    std::vector<Unfit> unfit;
+    std::vector<Piece> pieces;
+    std::size_t row = 0;
+    while (reader->Next(raw, length)) {
+        std::string_view bytes = raw;
+        if (row == 0 && bom && bytes.starts_with(kBom)) {
+            bytes.remove_prefix(kBom.size());
+            length -= kBom.size();
+        }
+        bool cut = length > bytes.size();
+        if (table.utf8) {
+            cut = DecodeUtf8(bytes, kCsvLineLimit, line, unfit) || cut;
+        } else {
+            line.assign(bytes.substr(0, kCsvLineLimit));
+            cut = cut || bytes.size() > kCsvLineLimit;
+        }
+        const int lineNumber = int(row + 1);
+        if (cut && notices.Room())
+            notices.Add(QStringLiteral("Ligne %1 : plus de %2 caractères, la fin de la ligne est ignorée")
+                            .arg(lineNumber)
+                            .arg(kCsvLineLimit));
+        SplitPieces(line, options.delimiter, pieces);
+        if (row == 0) {
+            table.columns = std::min(int(pieces.size()), kCsvColumnLimit);
+            if (int(pieces.size()) > kCsvColumnLimit)
+                notices.Add(QStringLiteral("La première ligne a %1 champs : seuls les %2 premiers sont importés")
+                                .arg(pieces.size())
+                                .arg(kCsvColumnLimit));
+            table.longest.assign(std::size_t(table.columns), 0);
+            table.ends.reserve(lines * std::size_t(table.columns));
+        }
+        for (const Unfit& u : unfit) {
+            if (!notices.Room())
+                continue;
+            const auto piece = std::find_if(pieces.begin(), pieces.end(),
+                                            [&u](const Piece& p) { return u.position < p.end; });
+            const int column = int(std::min(piece, pieces.end() - 1) - pieces.begin()) + 1;
+            notices.Add(QStringLiteral("Ligne %1, colonne %2 (caractère %3 de la ligne) : le caractère « %4 » (U+%5) "
+                                       "n'existe pas en Windows-1252 ; remplacé par « ? »")
+                            .arg(lineNumber)
+                            .arg(column)
+                            .arg(u.position + 1)
+                            .arg(QString::fromUcs4(&u.code, 1))
+                            .arg(CodeText(u.code)));
+        }
+        for (int c = 0; c < table.columns; ++c) {
+            const std::size_t start = table.text.size();
+            if (std::size_t(c) < pieces.size())
+                AppendValue(table.text, std::string_view(line).substr(pieces[std::size_t(c)].begin,
+                                                                       pieces[std::size_t(c)].end - pieces[std::size_t(c)].begin));
+            if (table.text.size() - start > kCsvFieldLimit) {
+                table.text.resize(start + kCsvFieldLimit);
+                if (notices.Room())
+                    notices.Add(QStringLiteral("Ligne %1, colonne %2 : valeur de plus de %3 caractères, coupée")
+                                    .arg(lineNumber)
+                                    .arg(c + 1)
+                                    .arg(kCsvFieldLimit));
+            }
+            int& longest = table.longest[std::size_t(c)];
+            longest = std::max(longest, int(table.text.size() - start));
+            table.ends.push_back(table.text.size());
+        }
+        ++row;
+        report(50 + int(std::min<qint64>(50, reader->Consumed() * 50 / size)));
+    }
+    if (reader->Failed())
+        return ReadFailure(fileName, file);
+    if (row != lines)
+        return Error{ErrorCode::ReadFailed, Quoted(fileName) + QStringLiteral(" a changé pendant la lecture")};
+    table.rows = int(row);
+    notices.Finish();
+    report(100);
+    return table;
+}
+
+void BuildImportedBook(const CsvTable& table, std::span<const int> mapping, PhoneBook& book)
+{
+    book.ClearEntries();
+    book.SetPassword(false, {});
+    book.SetBookFileName(kUntitledBookName);
+    ResetBookOptions(book.Options());
+
+    // The columns of each field, in column order.
+    std::array<std::vector<int>, kTextFieldCount> sources;
+    for (int c = 0; c < table.columns && std::size_t(c) < mapping.size(); ++c) {
+        const int to = mapping[std::size_t(c)];
+        if (to > 0 && std::size_t(to) < kCsvDestinations.size())
+            sources[std::size_t(*kCsvDestinations[std::size_t(to)].field)].push_back(c);
+    }
+    std::vector<std::pair<EntryField, std::uint16_t>> fields;  // the mapped fields and what they keep
+    for (std::size_t f = 0; f < kTextFieldCount; ++f) {
+        if (!sources[f].empty())
+            fields.emplace_back(EntryField(f), kCsvDestinations[std::size_t(*CsvDestinationOf(EntryField(f)))].kept);
+    }
+
+    // Each new entry goes first in the list, so the list holds the lines last to first.
+    const TEntryRecord& model = book.Options().DefaultEntry;
+    std::string joined;
+    for (int r = table.rows - 1; r >= 0; --r) {
+        auto entry = std::make_unique<TEntryRecord>(model);
+        for (const auto& [field, kept] : fields) {
+            joined.clear();
+            for (const int c : sources[std::size_t(field)]) {
+                const std::string_view value = table.Cell(r, c).substr(0, kept);
+                if (value.empty())
+                    continue;
+                if (!joined.empty())
+                    joined.push_back(' ');
+                joined.append(value);
+            }
+            if (!joined.empty())
+                entry->SetText(field, joined);
+        }
+        book.AppendEntry(std::move(entry));
+    }
+    book.SortEntries(SortByLastName);
+    book.SetModified(true);
+}
+
+}  // namespace cardix

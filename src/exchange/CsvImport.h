@@ -1,0 +1,124 @@
+#pragma once
+
+#include "book/EntryRecord.h"
+#include "book/Error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cardix {
+
+class PhoneBook;
+
+// What the reader holds of a comma-delimited file: characters per line, per value, and columns.
+inline constexpr std::size_t kCsvLineLimit = 4096;
+inline constexpr std::size_t kCsvFieldLimit = 512;
+inline constexpr int kCsvColumnLimit = 128;
+
+// Where an imported column can go, in the order of the dialog's destination list: number 0
+// ignores the column; `kept` is how many characters of one value the field takes.
+struct CsvDestination {
+    const char16_t* caption;
+    std::optional<EntryField> field;
+    std::uint16_t kept;
+};
+
+inline constexpr std::array<CsvDestination, 33> kCsvDestinations{{
+    {u"Ignorer ce champs", std::nullopt, 0},
+    {u"Nom", EntryField::LastName, 80},
+    {u"Prénom", EntryField::FirstName, 80},
+    {u"Rue Ligne 1", EntryField::Street1, 70},
+    {u"Rue Ligne 2", EntryField::Street2, 70},
+    {u"Ville", EntryField::Town, 40},
+    {u"Code Postal", EntryField::PostalCode, 25},
+    {u"Prov/État", EntryField::Province, 40},
+    {u"Pays", EntryField::Country, 40},
+    {u"Tél. Pers. #1", EntryField::Phone1, 50},
+    {u"Tél. Pers. #2", EntryField::Phone2, 50},
+    {u"Fax", EntryField::Fax, 50},
+    {u"Téléphone travail", EntryField::WorkPhone, 50},
+    {u"Cellullaire", EntryField::Cellullar, 50},
+    {u"Pagette", EntryField::Pager, 50},
+    {u"E-Mail", EntryField::EMail, 100},
+    {u"Site Web", EntryField::WebSite, 100},
+    {u"Anniversaire", EntryField::Birthday, 20},  // taken as text, not checked as a date
+    {u"Commentaires", EntryField::Comment, 2048},
+    {u"Titre", EntryField::Title, 80},
+    {u"Profession", EntryField::Profession, 80},
+    {u"Nom compagnie", EntryField::CieName, 80},
+    {u"Compagnie Rue Ligne 1", EntryField::CieStreet1, 70},
+    {u"Compagnie Rue Ligne 2", EntryField::CieStreet2, 70},
+    {u"Ville compagnie", EntryField::CieTown, 40},
+    {u"Code Post. compagnie", EntryField::CiePostalCode, 25},
+    {u"Prov/État compagnie", EntryField::CieProvince, 40},
+    {u"Pays compagnie", EntryField::CieCountry, 40},
+    {u"Tél. compagnie", EntryField::CiePhone, 50},
+    {u"Fax compagnie", EntryField::CieFax, 50},
+    {u"E-Mail compagnie", EntryField::CieEMail, 100},
+    {u"Site web compagnie", EntryField::CieWebSite, 100},
+    {u"Compagnie Commentaires", EntryField::CieComment, 2048},
+}};
+
+// The destination number of an entry field, or nothing when the list does not offer it.
+std::optional<int> CsvDestinationOf(EntryField field);
+
+enum class CsvEncoding { Auto, Utf8, Windows1252 };
+
+struct CsvReadOptions {
+    char delimiter = ',';  // a Windows-1252 byte
+    CsvEncoding encoding = CsvEncoding::Auto;
+    // Told the percentage read, 0 to 100, each time it changes; the first pass ends at 50.
+    std::function<void(int)> progress;
+};
+
+// The values of a file, as Windows-1252 bytes: every line holds `columns` values (a short line's
+// missing ones are empty), and `notices` says what was cut or replaced while reading.
+struct CsvTable {
+    int columns = 0;
+    int rows = 0;
+    bool utf8 = false;         // how the file was decoded
+    std::vector<int> longest;  // per column, the length of its longest value
+    QStringList notices;
+
+    std::string_view Cell(int row, int column) const  // both 0-based
+    {
+        const std::size_t at = std::size_t(row) * std::size_t(columns) + std::size_t(column);
+        const std::size_t begin = at == 0 ? 0 : ends[at - 1];
+        return std::string_view(text).substr(begin, ends[at] - begin);
+    }
+
+    std::string text;               // the values back to back
+    std::vector<std::size_t> ends;  // the end of each value in `text`, line by line
+};
+
+// What the import dialog hands back: the file's values and, per column, its destination number.
+struct CsvImportPlan {
+    CsvTable table;
+    std::vector<int> mapping;
+};
+
+// The values of one line: quotes protect delimiters, a value written between quotes loses them
+// and reads a doubled quote inside as one.
+std::vector<std::string> SplitCsvLine(std::string_view line, char delimiter);
+
+// Reads the file in two passes: the first counts the lines and finds the encoding (a byte order
+// mark, or valid UTF-8 holding non-ASCII bytes, means UTF-8; anything else is Windows-1252), the
+// second splits the lines. Fails on a file that cannot be read, holds no text, or changes between
+// the passes.
+std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvReadOptions& options = {});
+
+// Replaces the book's entries with one copy of the default entry per line, each taking its mapped
+// values (an imported non-empty value replaces the default's; two columns of one field are joined
+// with a space), sorted by last name: a new untitled book, modified.
+void BuildImportedBook(const CsvTable& table, std::span<const int> mapping, PhoneBook& book);
+
+}  // namespace cardix

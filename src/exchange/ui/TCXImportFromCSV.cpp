@@ -1,0 +1,296 @@
+#include "exchange/ui/TCXImportFromCSV.h"
+
+#include "app/CentredDialogs.h"
+#include "book/Cp1252.h"
+
+#include <QAbstractTableModel>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace cardix {
+
+// The grid's values straight from the table: a file of 100,000 lines needs no item per cell.
+// The headings are the column descriptions, the line labels "n sur total".
+class CsvTableModel final : public QAbstractTableModel {
+public:
+    CsvTableModel(const CsvTable& table, QObject* parent) : QAbstractTableModel(parent), m_table(table) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_table.rows; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_table.columns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return FromCp1252(m_table.Cell(index.row(), index.column()));
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return QStringLiteral("Field%1=CHAR,%2,0,0").arg(section + 1).arg(m_table.longest[std::size_t(section)]);
+        return QStringLiteral("%1 sur %2").arg(section + 1).arg(m_table.rows);
+    }
+
+private:
+    const CsvTable& m_table;
+};
+
+namespace {
+
+// Files past this size show a progress bar while they are read.
+constexpr qint64 kLargeFile = 1 << 20;
+
+QLabel* WrappedLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+TCXImportFromCSV::TCXImportFromCSV(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TCXImportFromCSV"));
+    setWindowTitle(QStringLiteral("Importer d'un fichier comma-delimited (CSV)"));
+
+    m_panels = new QStackedWidget(this);
+
+    m_intro = new QWidget(m_panels);
+    m_intro->setObjectName(QStringLiteral("pnlIntro"));
+    auto* intro = new QVBoxLayout(m_intro);
+    intro->addWidget(WrappedLabel(
+        QStringLiteral("Cette option permet d'importer les entrées d'un fichier texte comma-delimited. Ces fichiers "
+                       "peuvent être créés par les base de données populaires, ou d'autres comme Excel."),
+        m_intro));
+    intro->addSpacing(8);
+    intro->addWidget(WrappedLabel(
+        QStringLiteral("ATTENTION:  L'importation va créer un nouveau fichier phone book. Si vous désirez l'ajouter "
+                       "à un phone book déjà existant, vous devrez ensuite faire \"Fichier|Fusionner\""),
+        m_intro));
+    intro->addSpacing(8);
+    auto* delimiterRow = new QHBoxLayout;
+    delimiterRow->addWidget(new QLabel(
+        QStringLiteral("Veuillez choisir le caractère de délimitation (habituellement une virgule \",\")"), m_intro));
+    m_delimiter = new QLineEdit(QStringLiteral(","), m_intro);
+    m_delimiter->setObjectName(QStringLiteral("ebxCommaChar"));
+    m_delimiter->setFixedWidth(m_delimiter->fontMetrics().horizontalAdvance(QStringLiteral("MMM")) + 12);
+    delimiterRow->addWidget(m_delimiter);
+    delimiterRow->addStretch();
+    intro->addLayout(delimiterRow);
+    intro->addStretch();
+    m_progress = new QProgressBar(m_intro);
+    m_progress->setObjectName(QStringLiteral("pbReading"));
+    m_progress->setRange(0, 100);
+    m_progress->hide();
+    intro->addWidget(m_progress);
+    m_panels->addWidget(m_intro);
+
+    m_imported = new QWidget(m_panels);
+    m_imported->setObjectName(QStringLiteral("pnlImported"));
+    auto* imported = new QVBoxLayout(m_imported);
+    imported->addWidget(new QLabel(QStringLiteral("Veuillez associer les champs importés avec les champs Cardix:"), m_imported));
+    m_grid = new QTableView(m_imported);
+    m_grid->setObjectName(QStringLiteral("sgImportedData"));
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    imported->addWidget(m_grid, 1);
+    auto* lists = new QHBoxLayout;
+    m_sources = new QListWidget(m_imported);
+    m_sources->setObjectName(QStringLiteral("cbSourceField"));
+    lists->addWidget(m_sources);
+    lists->addWidget(new QLabel(QStringLiteral("va dans"), m_imported));
+    m_destinations = new QListWidget(m_imported);
+    m_destinations->setObjectName(QStringLiteral("cbDestField"));
+    for (const CsvDestination& d : kCsvDestinations)
+        m_destinations->addItem(QString::fromUtf16(d.caption));
+    lists->addWidget(m_destinations);
+    m_sources->setFixedHeight(m_sources->fontMetrics().height() * 7);
+    m_destinations->setFixedHeight(m_sources->height());
+    imported->addLayout(lists);
+    m_noticesLabel = new QLabel(QStringLiteral("Avertissements de la lecture :"), m_imported);
+    m_notices = new QListWidget(m_imported);
+    m_notices->setObjectName(QStringLiteral("lbNotices"));
+    m_notices->setFixedHeight(m_notices->fontMetrics().height() * 4);
+    imported->addWidget(m_noticesLabel);
+    imported->addWidget(m_notices);
+    m_panels->addWidget(m_imported);
+
+    m_import = new QPushButton(QStringLiteral("Importer"), this);
+    m_import->setObjectName(QStringLiteral("btnImport"));
+    m_import->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_import);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_panels, 1);
+    layout->addLayout(buttons);
+    m_panels->setCurrentWidget(m_intro);
+    setMinimumSize(600, 440);
+
+    connect(m_import, &QPushButton::clicked, this, &TCXImportFromCSV::OnImport);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_sources, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_showing && row >= 0)
+            SelectSource(row);
+    });
+    connect(m_destinations, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_showing && row >= 0)
+            OnDestinationChosen(row);
+    });
+}
+
+TCXImportFromCSV::~TCXImportFromCSV() = default;
+
+std::optional<CsvImportPlan> TCXImportFromCSV::TakePlan()
+{
+    if (result() != QDialog::Accepted || !m_table)
+        return std::nullopt;
+    CsvImportPlan plan{std::move(*m_table), m_mapping};
+    m_table.reset();
+    return plan;
+}
+
+void TCXImportFromCSV::OnImport()
+{
+    if (m_panels->currentWidget() == m_imported) {
+        accept();
+        return;
+    }
+    if (ReadChosenFile())
+        ShowTable();
+}
+
+bool TCXImportFromCSV::ReadChosenFile()
+{
+    // An empty box, or a character the code page lacks, keeps the comma.
+    CsvReadOptions options;
+    const QString typed = m_delimiter->text();
+    if (!typed.isEmpty())
+        options.delimiter = ToCp1252Char(typed.at(0).unicode()).value_or(',');
+
+    FileRequest request;
+    request.title = QStringLiteral("Fichier comma-delimited à importer...");
+    request.filter = QStringLiteral("Comma-delimited (*.csv *.txt);;All files (*)");
+    request.mustExist = true;
+    const auto fileName = AskFileName(this, request);
+    if (!fileName)
+        return false;
+
+    const bool large = QFileInfo(*fileName).size() > kLargeFile;
+    if (large) {
+        m_progress->setValue(0);
+        m_progress->show();
+        options.progress = [this](int percent) {
+            m_progress->setValue(percent);
+            m_progress->repaint();
+        };
+    }
+    auto read = ReadCsvFile(*fileName, options);
+    m_progress->hide();
+    if (auto* error = std::get_if<Error>(&read)) {
+        ShowCentMessage(this, error->message);
+        return false;
+    }
+    m_table = std::move(std::get<CsvTable>(read));
+    return true;
+}
+
+void TCXImportFromCSV::ShowTable()
+{
+    delete m_model;
+    m_model = new CsvTableModel(*m_table, this);
+    m_grid->setModel(m_model);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_showing && current.isValid())
+                    SelectSource(current.column());
+            });
+
+    // Each column as wide as its heading or its longest value, plus 10 pixels.
+    const QFontMetrics cells = m_grid->fontMetrics();
+    // The current column's heading is drawn in bold.
+    QFont bold = m_grid->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics headings(bold);
+    for (int c = 0; c < m_table->columns; ++c) {
+        int longestRow = 0;
+        std::size_t longest = 0;
+        for (int r = 0; r < m_table->rows; ++r) {
+            if (const std::size_t size = m_table->Cell(r, c).size(); size > longest) {
+                longest = size;
+                longestRow = r;
+            }
+        }
+        const int value = cells.horizontalAdvance(FromCp1252(m_table->Cell(longestRow, c)));
+        const int heading =
+            headings.horizontalAdvance(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 8;
+        m_grid->setColumnWidth(c, std::min(std::max(value, heading) + 10, 480));
+    }
+
+    m_sources->clear();
+    for (int c = 1; c <= m_table->columns; ++c)
+        m_sources->addItem(QStringLiteral("Field%1").arg(c));
+    m_mapping.assign(std::size_t(m_table->columns), 0);
+
+    m_notices->clear();
+    m_notices->addItems(m_table->notices);
+    m_noticesLabel->setVisible(!m_table->notices.isEmpty());
+    m_notices->setVisible(!m_table->notices.isEmpty());
+
+    m_panels->setCurrentWidget(m_imported);
+    m_source = -1;
+    SelectSource(0);
+    m_import->setText(QStringLiteral("Terminer"));
+}
+
+void TCXImportFromCSV::SelectSource(int column)
+{
+    if (!m_table || column < 0 || column >= m_table->columns)
+        return;
+    m_showing = true;
+    m_source = column;
+    m_sources->setCurrentRow(column);
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid() || current.column() != column) {
+        const QModelIndex target = m_model->index(current.isValid() ? current.row() : 0, column);
+        m_grid->setCurrentIndex(target);
+        m_grid->scrollTo(target);
+    }
+    m_destinations->setCurrentRow(m_mapping[std::size_t(column)]);
+    m_showing = false;
+}
+
+void TCXImportFromCSV::OnDestinationChosen(int destination)
+{
+    if (m_source >= 0 && std::size_t(m_source) < m_mapping.size())
+        m_mapping[std::size_t(m_source)] = destination;
+}
+
+std::optional<CsvImportPlan> RunCsvImportDialog(QWidget* owner)
+{
+    TCXImportFromCSV dialog(owner);
+    CentreOver(&dialog, owner);
+    dialog.setResult(ExecDialog(dialog));
+    return dialog.TakePlan();
+}
+
+}  // namespace cardix

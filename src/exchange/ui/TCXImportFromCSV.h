@@ -1,0 +1,64 @@
+#pragma once
+
+#include "exchange/CsvImport.h"
+
+#include <QDialog>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+
+namespace cardix {
+
+class CsvTableModel;
+
+// "Importer d'un fichier comma-delimited (CSV)": the intro panel takes the delimiter, "Importer"
+// asks for the file and reads it, the mapping panel shows its values and lets each column choose
+// its destination, "Terminer" closes the dialog with the plan the window builds the book from.
+class TCXImportFromCSV final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCXImportFromCSV(QWidget* parent);
+    ~TCXImportFromCSV() override;
+
+    // The file's values and the mapping, once "Terminer" has closed the dialog.
+    std::optional<CsvImportPlan> TakePlan();
+    const std::vector<int>& Mapping() const { return m_mapping; }
+
+private:
+    void OnImport();
+    bool ReadChosenFile();
+    void ShowTable();
+    void SelectSource(int column);
+    void OnDestinationChosen(int destination);
+
+    QStackedWidget* m_panels = nullptr;
+    QWidget* m_intro = nullptr;
+    QWidget* m_imported = nullptr;
+    QLineEdit* m_delimiter = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QTableView* m_grid = nullptr;
+    QListWidget* m_sources = nullptr;
+    QListWidget* m_destinations = nullptr;
+    QLabel* m_noticesLabel = nullptr;
+    QListWidget* m_notices = nullptr;
+    QPushButton* m_import = nullptr;
+    CsvTableModel* m_model = nullptr;
+    std::optional<CsvTable> m_table;
+    std::vector<int> m_mapping;
+    int m_source = -1;
+    bool m_showing = false;  // set while the lists are moved to a source, so nothing is stored
+};
+
+// Runs the import dialog centred over owner: the plan when it ends by "Terminer", nothing when it
+// is cancelled.
+std::optional<CsvImportPlan> RunCsvImportDialog(QWidget* owner);
+
+}  // namespace cardix

@@ -1,0 +1,194 @@
+#include "book/Cp1252.h"
+#include "exchange/ui/TCXImportFromCSV.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace cardix {
+namespace {
+
+template <typename T>
+T* Child(const QWidget& parent, const char* name)
+{
+    T* child = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+class ImportDialogTest : public ::testing::Test {
+protected:
+    QString File(const QByteArray& bytes, const char* name = "in.csv")
+    {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    bool OnPanel(const TCXImportFromCSV& dialog, const char* name)
+    {
+        return dialog.findChild<QStackedWidget*>()->currentWidget()->objectName() == QLatin1String(name);
+    }
+
+    QTemporaryDir dir;
+    test::ScriptedPrompts prompts;
+};
+
+TEST_F(ImportDialogTest, TheIntroPanelAsksForTheDelimiter)
+{
+    TCXImportFromCSV dialog(nullptr);
+    EXPECT_EQ(dialog.windowTitle(), S("Importer d'un fichier comma-delimited (CSV)"));
+    QStringList texts;
+    for (const QLabel* label : Child<QWidget>(dialog, "pnlIntro")->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_EQ(texts, (QStringList{
+                         S("Cette option permet d'importer les entrées d'un fichier texte comma-delimited. Ces fichiers "
+                           "peuvent être créés par les base de données populaires, ou d'autres comme Excel."),
+                         S("ATTENTION:  L'importation va créer un nouveau fichier phone book. Si vous désirez l'ajouter "
+                           "à un phone book déjà existant, vous devrez ensuite faire \"Fichier|Fusionner\""),
+                         S("Veuillez choisir le caractère de délimitation (habituellement une virgule \",\")")}));
+    EXPECT_EQ(Child<QLineEdit>(dialog, "ebxCommaChar")->text(), S(","));
+    auto* import = Child<QPushButton>(dialog, "btnImport");
+    EXPECT_EQ(import->text(), S("Importer"));
+    EXPECT_TRUE(import->isDefault());
+    EXPECT_EQ(Child<QPushButton>(dialog, "btnCancel")->text(), S("Annuler"));
+    EXPECT_TRUE(OnPanel(dialog, "pnlIntro"));
+    dialog.show();
+    dialog.grab().save(QStringLiteral("/tmp/csv-import-intro.png"));
+}
+
+TEST_F(ImportDialogTest, NoFileOrAFileThatCannotBeReadStaysOnTheIntroPanel)
+{
+    TCXImportFromCSV dialog(nullptr);
+    auto* import = Child<QPushButton>(dialog, "btnImport");
+    import->click();  // the file dialog cancelled
+    ASSERT_EQ(prompts.fileRequests.size(), 1u);
+    EXPECT_EQ(prompts.fileRequests[0].title, S("Fichier comma-delimited à importer..."));
+    EXPECT_EQ(prompts.fileRequests[0].filter, S("Comma-delimited (*.csv *.txt);;All files (*)"));
+    EXPECT_TRUE(prompts.fileRequests[0].mustExist);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+
+    prompts.openAnswer = File(QByteArray("\x00\x01\x02", 3));
+    import->click();
+    ASSERT_EQ(prompts.shown.size(), 1);
+    EXPECT_TRUE(prompts.shown.at(0).endsWith(S("n'est pas un fichier texte : il contient des octets nuls")));
+    EXPECT_TRUE(OnPanel(dialog, "pnlIntro"));
+    EXPECT_EQ(import->text(), S("Importer"));
+}
+
+TEST_F(ImportDialogTest, TheGridShowsTheFileAndTheListsMapEachColumn)
+{
+    prompts.openAnswer = File("Roy;\"Jean; dit \"\"JJ\"\"\";Montr\xC3\xA9" "al\n\xC3\x89mond;Zo\xC3\xA9\nAube;;Laval\n");
+    TCXImportFromCSV dialog(nullptr);
+    dialog.show();
+    Child<QLineEdit>(dialog, "ebxCommaChar")->setText(S(";;"));  // the first character counts
+    auto* import = Child<QPushButton>(dialog, "btnImport");
+    import->click();
+    ASSERT_TRUE(OnPanel(dialog, "pnlImported"));
+    EXPECT_EQ(import->text(), S("Terminer"));
+
+    auto* grid = Child<QTableView>(dialog, "sgImportedData");
+    const QAbstractItemModel* model = grid->model();
+    ASSERT_EQ(model->columnCount(), 3);
+    ASSERT_EQ(model->rowCount(), 3);
+    QStringList headings, labels;
+    for (int c = 0; c < 3; ++c)
+        headings << model->headerData(c, Qt::Horizontal).toString();
+    for (int r = 0; r < 3; ++r)
+        labels << model->headerData(r, Qt::Vertical).toString();
+    EXPECT_EQ(headings, (QStringList{S("Field1=CHAR,5,0,0"), S("Field2=CHAR,14,0,0"), S("Field3=CHAR,8,0,0")}));
+    EXPECT_EQ(labels, (QStringList{S("1 sur 3"), S("2 sur 3"), S("3 sur 3")}));
+    EXPECT_EQ(model->index(0, 1).data().toString(), S("Jean; dit \"JJ\""));
+    EXPECT_EQ(model->index(1, 2).data().toString(), S(""));  // a short line's missing column
+    EXPECT_EQ(model->index(1, 0).data().toString(), S("Émond"));
+    EXPECT_GE(grid->columnWidth(1), grid->fontMetrics().horizontalAdvance(S("Jean; dit \"JJ\"")) + 10);
+
+    auto* sources = Child<QListWidget>(dialog, "cbSourceField");
+    auto* destinations = Child<QListWidget>(dialog, "cbDestField");
+    ASSERT_EQ(sources->count(), 3);
+    EXPECT_EQ(sources->item(2)->text(), S("Field3"));
+    ASSERT_EQ(destinations->count(), 33);
+    EXPECT_EQ(destinations->item(0)->text(), S("Ignorer ce champs"));
+    EXPECT_EQ(destinations->item(32)->text(), S("Compagnie Commentaires"));
+    EXPECT_EQ(sources->currentRow(), 0);
+    EXPECT_EQ(destinations->currentRow(), 0);
+    EXPECT_EQ(dialog.Mapping(), (std::vector<int>{0, 0, 0}));
+
+    // A destination goes to the selected source; a grid cell selects its column's source.
+    destinations->setCurrentRow(1);
+    grid->setCurrentIndex(model->index(2, 2));
+    EXPECT_EQ(sources->currentRow(), 2);
+    EXPECT_EQ(destinations->currentRow(), 0);
+    destinations->setCurrentRow(5);
+    grid->setCurrentIndex(model->index(0, 1));
+    destinations->setCurrentRow(2);
+    // Selecting a source moves the grid to its column and shows its destination.
+    sources->setCurrentRow(0);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    EXPECT_EQ(destinations->currentRow(), 1);
+    sources->setCurrentRow(2);
+    destinations->setCurrentRow(2);  // two columns may share a destination
+    EXPECT_EQ(dialog.Mapping(), (std::vector<int>{1, 2, 2}));
+    EXPECT_FALSE(Child<QListWidget>(dialog, "lbNotices")->isVisible());
+    grid->setCurrentIndex(model->index(0, 0));
+    dialog.grab().save(QStringLiteral("/tmp/csv-import-mapping.png"));
+
+    import->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    const auto plan = dialog.TakePlan();
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->mapping, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(plan->table.Cell(2, 2), "Laval");
+}
+
+TEST_F(ImportDialogTest, RunningTheDialogHandsBackThePlanAndShowsTheNotices)
+{
+    // A large file moves the progress bar while it is read; its long line is cut with a notice.
+    QByteArray bytes = "a," + QByteArray(5000, 'x') + "\n";
+    while (bytes.size() < (3 << 19))
+        bytes += "Nom,Pr\xC3\xA9nom\n";
+    prompts.openAnswer = File(bytes);
+    QStringList notices;
+    int progress = 0;
+    prompts.onDialog = [&](QDialog& dialog) {
+        Child<QPushButton>(dialog, "btnImport")->click();
+        progress = Child<QProgressBar>(dialog, "pbReading")->value();
+        auto* list = Child<QListWidget>(dialog, "lbNotices");
+        for (int i = 0; i < list->count(); ++i)
+            notices << list->item(i)->text();
+        Child<QListWidget>(dialog, "cbDestField")->setCurrentRow(1);
+        Child<QPushButton>(dialog, "btnImport")->click();
+        return dialog.result();
+    };
+    const auto plan = RunCsvImportDialog(nullptr);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->mapping, (std::vector<int>{1, 0}));
+    EXPECT_EQ(plan->table.Cell(1, 1), ToCp1252(S("Prénom")).value());
+    EXPECT_EQ(progress, 100);
+    EXPECT_EQ(notices, (QStringList{S("Ligne 1 : plus de 4096 caractères, la fin de la ligne est ignorée"),
+                                    S("Ligne 1, colonne 2 : valeur de plus de 512 caractères, coupée")}));
+
+    prompts.onDialog = [](QDialog& dialog) {
+        Child<QPushButton>(dialog, "btnImport")->click();
+        Child<QPushButton>(dialog, "btnCancel")->click();
+        return dialog.result();
+    };
+    EXPECT_FALSE(RunCsvImportDialog(nullptr));
+}
+
+}  // namespace
+}  // namespace cardix
