@@ -5,6 +5,7 @@
 #include "book/BookFile.h"
 #include "book/Cp1252.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -112,6 +113,31 @@ inline double ReaderOpenSeconds(const QString& path)
     OpenCardixBookFile(book, path, host, BookSettings{});
     benchmark::DoNotOptimize(book.CurrentEntry());
     return SecondsSince(start);
+}
+
+// A UTF-8 file of 100,000 typical lines, with accents and a quoted comment holding delimiters and
+// doubled quotes, written once per run.
+inline QString CsvOf100k()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = dir.filePath(QStringLiteral("contacts.csv"));
+    std::mt19937 random(7);
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i) {
+        const TEntryRecord e = TypicalEntry(random);
+        for (const EntryField f : {EntryField::LastName, EntryField::FirstName, EntryField::Street1, EntryField::Town,
+                                   EntryField::PostalCode, EntryField::Province, EntryField::Phone1,
+                                   EntryField::Cellullar, EntryField::EMail, EntryField::Birthday})
+            bytes += FromCp1252(e.Text(f)).toUtf8() + ',';
+        bytes += "\"Rencontré au congrès, dit \"\"à bientôt\"\"; rappeler\"\r\n";
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
 }
 
 }  // namespace cardix::bench

@@ -5,17 +5,21 @@
 //   of the program's start);
 // - saving it through the window's Save command, beside the writer alone;
 // - find next with nothing to find in a 100,000-entry book (bar: 100 ms);
-// - a keystroke in the last name of a 100,000-entry book (bar: one frame, 16 ms).
+// - a keystroke in the last name of a 100,000-entry book (bar: one frame, 16 ms);
+// - File > Importer of a 100,000-line CSV, beside the import alone (bar: 2 s).
 #include "BenchBooks.h"
 
 #include "app/CentredDialogs.h"
 #include "app/TEntryViews.h"
 #include "app/TMainWindow.h"
+#include "exchange/CsvImport.h"
 #include "search/ui/TFindEntDialog.h"
 #include "settings/AppPreferences.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -200,6 +204,73 @@ void BM_InitialChangedInLastName100k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InitialChangedInLastName100k)->Unit(benchmark::kMillisecond);
+
+// The import dialog answered as a user would: the file chosen, its eleven columns mapped, then
+// "Terminer"; the other boxes as NoPrompts answers them.
+class ImportPrompts final : public Prompts {
+public:
+    QString file;
+    int Message(const QString&, QMessageBox::StandardButtons) override { return int(QMessageBox::Ok); }
+    std::optional<QString> FileName(const FileRequest&) override { return file; }
+    std::optional<FontChoice> Font(const FontChoice&) override { return std::nullopt; }
+    bool Password(const std::string&) override { return false; }
+    int Dialog(QDialog& dialog) override
+    {
+        auto* import = dialog.findChild<QPushButton*>(QStringLiteral("btnImport"));
+        auto* sources = dialog.findChild<QListWidget*>(QStringLiteral("cbSourceField"));
+        auto* destinations = dialog.findChild<QListWidget*>(QStringLiteral("cbDestField"));
+        if (!import || !sources || !destinations)
+            return int(QDialog::Rejected);
+        import->click();
+        for (int column = 0; column < sources->count(); ++column) {
+            sources->setCurrentRow(column);
+            destinations->setCurrentRow(column + 1);
+        }
+        import->click();
+        return dialog.result();
+    }
+};
+
+// File > Importer of a 100,000-line CSV through the window, the dialog's grid filled, until the
+// new book's first entry is drawn (bar: 2 s), beside the import alone (reading, splitting,
+// building, sorting) in the same iterations.
+void BM_ImportThroughWindow100k(benchmark::State& state)
+{
+    Config& config = Config::Get();
+    ImportPrompts prompts;
+    prompts.file = CsvOf100k();
+    std::vector<int> mapping(11);
+    for (int c = 0; c < 11; ++c)
+        mapping[std::size_t(c)] = c + 1;
+    auto w = std::make_unique<TMainWindow>();
+    w->Start({});
+    double window = 0, alone = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        {
+            auto table = ReadCsvFile(prompts.file);
+            PhoneBook book(Context());
+            if (auto* csv = std::get_if<CsvTable>(&table))
+                BuildImportedBook(*csv, mapping, book);
+        }
+        alone += SecondsSince(start);
+
+        SetPrompts(&prompts);
+        start = Clock::now();
+        w->FileImportCsv();
+        w->repaint();
+        const double seconds = SecondsSince(start);
+        SetPrompts(&config.prompts);
+        window += seconds;
+        state.SetIterationTime(seconds);
+        if (w->Book().EntryCount() != 100000)
+            state.SkipWithError("the import did not make the book");
+        w->Book().SetModified(false);  // the next import asks nothing
+    }
+    state.counters["import_alone_ms"] = alone * 1000 / double(state.iterations());
+    state.counters["ratio_to_import"] = window / alone;
+}
+BENCHMARK(BM_ImportThroughWindow100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
