@@ -600,7 +600,7 @@ TEST_F(ToolTest, ExportCsvAndText)
         const char* says;
     };
     const Refused refused[] = {
-        {{QStringLiteral("export"), QStringLiteral("xls"), Path("b.cxd"), Path("x")}, UsageError, "(formats : csv, text)"},
+        {{QStringLiteral("export"), QStringLiteral("xls"), Path("b.cxd"), Path("x")}, UsageError, "format d'exportation inconnu : xls (formats : "},
         {{QStringLiteral("export"), QStringLiteral("csv"), Path("b.cxd")}, UsageError, "nombre d'arguments"},
         {{QStringLiteral("dump"), Path("b.cxd"), QStringLiteral("--headers")}, UsageError, "--headers"},
         {{QStringLiteral("export"), QStringLiteral("text"), Path("b.cxd"), Path("b.csv/x.txt")}, DataError,

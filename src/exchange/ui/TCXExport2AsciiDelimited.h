@@ -1,31 +1,18 @@
 #pragma once
 
-#include <QDialog>
-
-class QCheckBox;
-class QPushButton;
+#include "exchange/ui/AsciiExportDialog.h"
 
 namespace cardix {
 
-class PhoneBook;
-
-// "Exportation vers un fichier Comma-Delimited": "Exporter" asks for the file, writes every entry
-// of the book's sorted view into it and closes the dialog, the file chosen or not.
-class TCXExport2AsciiDelimited final : public QDialog {
+// "Exportation vers un fichier Comma-Delimited": every entry of the sorted view into a CSV file.
+class TCXExport2AsciiDelimited final : public AsciiExportDialog {
     Q_OBJECT
 public:
     TCXExport2AsciiDelimited(const PhoneBook& book, QWidget* parent);
-
-private:
-    void Export();
-
-    const PhoneBook& m_book;
-    QCheckBox* m_includeHeaders = nullptr;
-    QPushButton* m_cancel = nullptr;
 };
 
-// The "Fichier Comma-Delimited (CSV)" command: the dialog, modal and centred over owner; a file
-// that cannot be written is reported in a message box.
+// The "Fichier Comma-Delimited (CSV)" command: the dialog, modal and centred over owner; the file
+// is written whole or not at all.
 void RunCsvExport(QWidget* owner, const PhoneBook& book);
 
 }  // namespace cardix

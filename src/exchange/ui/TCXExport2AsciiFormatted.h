@@ -1,27 +1,14 @@
 #pragma once
 
-#include <QDialog>
-
-class QCheckBox;
-class QPushButton;
+#include "exchange/ui/AsciiExportDialog.h"
 
 namespace cardix {
 
-class PhoneBook;
-
-// "Exporter vers un fichier texte": "Exporter" asks for the file, writes every entry of the
-// book's sorted view into it in fixed-width columns and closes the dialog, the file chosen or not.
-class TCXExport2AsciiFormatted final : public QDialog {
+// "Exporter vers un fichier texte": every entry of the sorted view into fixed-width columns.
+class TCXExport2AsciiFormatted final : public AsciiExportDialog {
     Q_OBJECT
 public:
     TCXExport2AsciiFormatted(const PhoneBook& book, QWidget* parent);
-
-private:
-    void Export();
-
-    const PhoneBook& m_book;
-    QCheckBox* m_includeHeaders = nullptr;
-    QPushButton* m_export = nullptr;
 };
 
 // The "Fichier texte" command: the dialog, modal and centred over owner; a file that cannot be
