@@ -2,8 +2,13 @@
 #include "BenchBooks.h"
 
 #include "exchange/AsciiExport.h"
+#include "exchange/EudoraExport.h"
+#include "exchange/FavoritesExport.h"
 #include "exchange/CsvImport.h"
+#include "exchange/NetscapeExport.h"
+#include "exchange/SpreadsheetExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,6 +19,7 @@
 #include <memory>
 #include <random>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -187,6 +193,238 @@ void BM_TextExport100k(benchmark::State& state)
 BENCHMARK(BM_TextExport100k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- end of CSV and text exports ------------------------------------------------------------
+
+// ---- Netscape address book and bookmarks exports -----------------------------------------
+
+// 10,000 typical entries, sorted by name, built once per run.
+const PhoneBook& NetscapeBook()
+{
+    static const std::unique_ptr<PhoneBook> book = [] {
+        auto b = std::make_unique<PhoneBook>(Context());
+        std::mt19937 random(7);
+        for (int i = 0; i < 10000; ++i) {
+            auto e = std::make_unique<TEntryRecord>(TypicalEntry(random));
+            e->SetText(EntryField::WebSite, "http://www.site" + std::to_string(i) + ".ca/?a=1&b=2");
+            if (i % 3 == 0) {
+                e->SetText(EntryField::CieEMail, "info" + std::to_string(i) + "@compagnie.ca");
+                e->SetText(EntryField::CieWebSite, "http://compagnie" + std::to_string(i) + ".ca");
+            }
+            b->AppendEntry(std::move(e));
+        }
+        b->SortEntries(SortByLastName);
+        return b;
+    }();
+    return *book;
+}
+
+// Each export of the 10,000 entries (bar: under 1 s), beside a plain loop writing and syncing as
+// many bytes in the same iterations: both files are replaced whole, so both reach the disk.
+void BM_NetscapeExports10k(benchmark::State& state)
+{
+    const PhoneBook& book = NetscapeBook();
+    const QString cards = ExportPath("address.htm");
+    const QString marks = ExportPath("bookmark.htm");
+    const QByteArray bookmarkFile = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<TITLE>Bookmarks</TITLE>\r\n<DL><p>\r\n"
+                                    "<DT><A HREF=\"http://a/\">A</A>\r\n</DL><p>\r\n";
+    const BookmarkFolder folder{QStringLiteral("Mes adresses (CX97)"), QStringLiteral("05/03/2024"), QStringLiteral("14:05:09")};
+    double addressBook = 0, bookmarks = 0, plainCards = 0, plainMarks = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        if (ExportNetscapeAddressBook(cards, book, QStringLiteral("Anne")))
+            state.SkipWithError("the address book export failed");
+        const double cardSeconds = SecondsSince(start);
+        {
+            QFile f(marks);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bookmarkFile) != bookmarkFile.size())
+                state.SkipWithError("the bookmark file cannot be written");
+        }
+        start = Clock::now();
+        if (ExportNetscapeBookmarks(marks, book, folder))
+            state.SkipWithError("the bookmarks export failed");
+        const double markSeconds = SecondsSince(start);
+        addressBook += cardSeconds;
+        bookmarks += markSeconds;
+        state.SetIterationTime(cardSeconds + markSeconds);
+        plainCards += PlainWriteSeconds(ExportPath("plain.htm"), QFileInfo(cards).size(), true);
+        plainMarks += PlainWriteSeconds(ExportPath("plain.htm"), QFileInfo(marks).size(), true);
+        state.counters["address_book_MB"] = double(QFileInfo(cards).size()) / 1e6;
+        state.counters["bookmarks_MB"] = double(QFileInfo(marks).size()) / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["address_book_ms"] = addressBook * 1000 / n;
+    state.counters["bookmarks_ms"] = bookmarks * 1000 / n;
+    state.counters["plain_synced_address_book_ms"] = plainCards * 1000 / n;
+    state.counters["plain_synced_bookmarks_ms"] = plainMarks * 1000 / n;
+}
+BENCHMARK(BM_NetscapeExports10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- end of Netscape address book and bookmarks exports ----------------------------------
+
+// ---- Favorites shortcuts and the nickname file ---------------------------------------------
+
+// 10,000 typical entries with a web site each; every third has a company site and e-mail address.
+const PhoneBook& FolderExportBook()
+{
+    static const std::unique_ptr<PhoneBook> book = [] {
+        auto b = std::make_unique<PhoneBook>(Context());
+        std::mt19937 random(11);
+        for (int i = 0; i < 10000; ++i) {
+            auto e = std::make_unique<TEntryRecord>(TypicalEntry(random));
+            e->SetText(EntryField::WebSite, "http://www.site" + std::to_string(i) + ".ca/");
+            if (i % 3 == 0) {
+                e->SetText(EntryField::CieName, "Compagnie " + std::to_string(i));
+                e->SetText(EntryField::CieEMail, "info" + std::to_string(i) + "@compagnie.ca");
+                e->SetText(EntryField::CieWebSite, "http://compagnie" + std::to_string(i) + ".ca");
+                e->SetText(EntryField::CiePhone, "(514) 555-1234");
+            }
+            b->AppendEntry(std::move(e));
+        }
+        b->SortEntries(SortByLastName);
+        return b;
+    }();
+    return *book;
+}
+
+// The shortcuts of the 10,000 entries (bar: under 1 s), into an empty folder and again over the
+// files of that run, beside a plain loop writing the same files (names and bytes, read back from
+// the export) into another folder the same two ways, in the same iterations.
+void BM_FavoritesExport10k(benchmark::State& state)
+{
+    const PhoneBook& book = FolderExportBook();
+    const QString favorites = ExportPath("Favoris");
+    const QString plainFolder = ExportPath("Favoris-plain");
+    const QString folder = favorites + QStringLiteral("/Mes adresses (CX97)");
+    std::vector<std::pair<QByteArray, QByteArray>> files;  // the plain loop's names and bytes
+    const auto plainLoop = [&] {
+        const auto start = Clock::now();
+        for (const auto& [name, bytes] : files) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd < 0 || ::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size())
+                state.SkipWithError("the plain loop failed");
+            ::close(fd);
+        }
+        return SecondsSince(start);
+    };
+    double fresh = 0, again = 0, plainFresh = 0, plainAgain = 0;
+    int written = 0;
+    for (auto _ : state) {
+        QDir(favorites).removeRecursively();
+        QDir(plainFolder).removeRecursively();
+        QDir().mkpath(favorites);
+        QDir().mkpath(plainFolder);
+        ::sync();
+        auto start = Clock::now();
+        if (ExportFavorites(favorites, "Mes adresses (CX97)", book, &written))
+            state.SkipWithError("the favorites export failed");
+        const double first = SecondsSince(start);
+        start = Clock::now();
+        if (ExportFavorites(favorites, "Mes adresses (CX97)", book))
+            state.SkipWithError("the favorites export failed");
+        const double second = SecondsSince(start);
+        fresh += first;
+        again += second;
+        state.SetIterationTime(first);
+        if (files.empty()) {
+            for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+                QFile f(folder + QLatin1Char('/') + name);
+                f.open(QIODevice::ReadOnly);
+                files.emplace_back(QFile::encodeName(plainFolder + QLatin1Char('/') + name), f.readAll());
+            }
+        }
+        ::sync();
+        plainFresh += plainLoop();
+        plainAgain += plainLoop();
+    }
+    const double n = double(state.iterations());
+    state.counters["shortcuts"] = written;
+    state.counters["files"] = double(files.size());
+    state.counters["plain_loop_ms"] = plainFresh * 1000 / n;
+    state.counters["again_ms"] = again * 1000 / n;
+    state.counters["plain_loop_again_ms"] = plainAgain * 1000 / n;
+}
+BENCHMARK(BM_FavoritesExport10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The nickname file of the 10,000 entries (bar: under 1 s), replaced whole, beside a plain loop
+// writing and syncing as many bytes, and the lines made alone.
+void BM_NicknameExport10k(benchmark::State& state)
+{
+    const PhoneBook& book = FolderExportBook();
+    const QString eudora = ExportPath("Eudora");
+    QDir().mkpath(eudora + QStringLiteral("/Nickname"));
+    const QString file = NicknameFilePath(eudora, "Mes adresses (CX97)");
+    double exported = 0, plain = 0, format = 0;
+    for (auto _ : state) {
+        format += FormatSeconds(book, [](std::string& out, const TEntryRecord& e) { AppendNicknameLines(out, e); });
+        const auto start = Clock::now();
+        if (ExportNicknameFile(eudora, "Mes adresses (CX97)", book))
+            state.SkipWithError("the nickname export failed");
+        const double seconds = SecondsSince(start);
+        exported += seconds;
+        state.SetIterationTime(seconds);
+        plain += PlainWriteSeconds(ExportPath("plain.txt"), QFileInfo(file).size(), true);
+        state.counters["MB"] = double(QFileInfo(file).size()) / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["plain_synced_write_ms"] = plain * 1000 / n;
+    state.counters["format_only_ms"] = format * 1000 / n;
+    state.counters["ratio_to_synced_write"] = plain > 0 ? exported / plain : 0;
+}
+BENCHMARK(BM_NicknameExport10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- end of favorites shortcuts and the nickname file --------------------------------------
+
+// ---- Spreadsheet workbook -------------------------------------------------------------------
+
+// 10,000 typical entries, sorted by name, with comments on every fourth.
+const PhoneBook& SpreadsheetBook()
+{
+    static const std::unique_ptr<PhoneBook> book = [] {
+        auto b = std::make_unique<PhoneBook>(Context());
+        std::mt19937 random(33);
+        for (int i = 0; i < 10000; ++i) {
+            auto e = std::make_unique<TEntryRecord>(TypicalEntry(random));
+            if (i % 4 == 0)
+                e->SetText(EntryField::Comment, "Client depuis " + std::to_string(1980 + i % 40) + ".\r\nRappeler.");
+            b->AppendEntry(std::move(e));
+        }
+        b->SortEntries(SortByLastName);
+        return b;
+    }();
+    return *book;
+}
+
+// The workbook of the 10,000 entries (bar: under 2 s), beside, in the same iterations, a plain
+// loop writing and syncing as many bytes and the comma-delimited export of the same entries.
+void BM_SpreadsheetExport10k(benchmark::State& state)
+{
+    const PhoneBook& book = SpreadsheetBook();
+    const QString path = ExportPath("export.xlsx");
+    double exported = 0, plain = 0, csv = 0;
+    for (auto _ : state) {
+        QFile::remove(path);
+        const auto start = Clock::now();
+        if (ExportSpreadsheetFile(path, book))
+            state.SkipWithError("the workbook export failed");
+        const double seconds = SecondsSince(start);
+        exported += seconds;
+        state.SetIterationTime(seconds);
+        const qint64 size = QFileInfo(path).size();
+        plain += PlainWriteSeconds(ExportPath("plain.xlsx"), size, true);
+        QFile::remove(ExportPath("export10k.csv"));
+        const auto csvStart = Clock::now();
+        if (ExportCsvFile(ExportPath("export10k.csv"), book, true))
+            state.SkipWithError("the CSV export failed");
+        csv += SecondsSince(csvStart);
+        state.counters["MB"] = double(size) / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["plain_synced_write_ms"] = plain * 1000 / n;
+    state.counters["csv_export_ms"] = csv * 1000 / n;
+    state.counters["ratio_to_csv_export"] = csv > 0 ? exported / csv : 0;
+}
+BENCHMARK(BM_SpreadsheetExport10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- end of spreadsheet workbook ------------------------------------------------------------
 
 }  // namespace
 

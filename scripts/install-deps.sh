@@ -20,6 +20,7 @@ if [ "${1:-}" = "--tests" ]; then
     xvfb x11-utils openbox  # the launching and dialer-window tests: a private X server, xmessage
     cups printer-driver-cups-pdf  # the printing test: a private scheduler with a PDF queue
     libreoffice-calc-nogui  # the test that opens an exported CSV in LibreOffice Calc
+    python3-openpyxl  # the spreadsheet export's test reads the workbook back cell by cell
   )
 fi
 

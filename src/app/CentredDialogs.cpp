@@ -106,7 +106,11 @@ std::optional<QString> AskFileName(QWidget* owner, const FileRequest& request)
         return Installed()->FileName(request);
     QFileDialog dialog(owner, request.title, request.startFolder, request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
-    if (request.mustExist) {
+    if (request.folder) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else if (request.mustExist) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
     } else {

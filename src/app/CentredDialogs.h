@@ -45,6 +45,7 @@ struct FileRequest {
     QString startFolder;
     bool mustExist = true;          // false: only the folder must exist (a file to be written)
     bool confirmOverwrite = false;  // with mustExist false: the platform asks before replacing a file
+    bool folder = false;            // an existing folder is chosen, not a file
 };
 
 // What a font button asks for and gets back.

@@ -10,7 +10,11 @@
 #include "book/SortOrders.h"
 #include "book/VelmEncryption.h"
 #include "exchange/AsciiExport.h"
+#include "exchange/EudoraExport.h"
 #include "exchange/ExportFormats.h"
+#include "exchange/FavoritesExport.h"
+#include "exchange/NetscapeExport.h"
+#include "exchange/SpreadsheetExport.h"
 #include "exchange/CsvImport.h"
 #include "print/BookLayout.h"
 #include "print/Envelope.h"
@@ -71,9 +75,16 @@ const char* const kUsage =
     "                            ou aucune ; --dest : l'adresse personnelle (pers, par défaut) ou d'affaire (bus)\n"
     "                            de l'entrée, ou aucune ; --copies : 1 par défaut, 0 n'écrit rien\n"
     "  export FORMAT LIVRET SORTIE [--headers] [--sort CODE]\n"
-    "                            exporte les entrées dans la liste triée (par CODE) et donne {\"entries\"} ;\n"
-    "                            FORMAT : csv (comma-delimited) ou text (colonnes) ; --headers : les noms\n"
-    "                            des champs en tête\n"
+    "                            exporte les entrées dans l'ordre de la liste triée par CODE et donne\n"
+    "                            {\"entries\"} ; FORMAT :\n"
+    "                              addressbook  remplace SORTIE par le carnet d'adresses Netscape\n"
+    "                              bookmarks    ajoute un dossier au fichier de bookmarks SORTIE, qui doit exister\n"
+    "                              favorites    un raccourci .url par site Web dans un nouveau dossier du\n"
+    "                                           dossier des Favoris SORTIE ; donne aussi {\"shortcuts\"}\n"
+    "                              nicknames    le fichier de surnoms du dossier \"Nickname\" du dossier Eudora SORTIE\n"
+    "                              csv          comma-delimited ; --headers : les noms des champs en tête\n"
+    "                              text         en colonnes ; --headers : les noms des champs et un trait\n"
+    "                              xlsx         un classeur d'une feuille (titres en ligne 2, entrées dès la ligne 4)\n"
     "  import-csv FICHIER SORTIE --map C=CHAMP[,C=CHAMP...] [--delimiter CAR] [--encoding auto|utf-8|windows-1252]\n"
     "                            écrit le nouveau livret qu'importe un fichier comma-delimited et donne\n"
     "                            {\"entries\", \"notices\"} ; C : une colonne (1 pour la première), CHAMP : un\n"
@@ -884,8 +895,13 @@ private:
     int Export()
     {
         const QString format = m_options.positional.at(0);
+        if (format == QLatin1String("favorites") || format == QLatin1String("nicknames"))
+            return ExportIntoFolder(format == QLatin1String("favorites"));
+        if (format == QLatin1String("addressbook") || format == QLatin1String("bookmarks"))
+            return ExportNetscape(format == QLatin1String("bookmarks"));
         const bool csv = format == QLatin1String("csv");
-        if (!csv && format != QLatin1String("text"))
+        const bool xlsx = format == QLatin1String("xlsx");
+        if (!csv && !xlsx && format != QLatin1String("text"))
             return Usage(QStringLiteral("format non disponible : ") + format);
         PhoneBook book(Context());
         OpenResult result;
@@ -894,8 +910,52 @@ private:
         if (m_options.sort)
             book.SortEntries(*m_options.sort);
         const QString& out = m_options.positional.at(2);
-        if (const auto error = csv ? ExportCsvFile(out, book, m_options.headers)
-                                   : ExportTextFile(out, book, m_options.headers))
+        if (const auto error = xlsx  ? ExportSpreadsheetFile(out, book)
+                               : csv ? ExportCsvFile(out, book, m_options.headers)
+                                     : ExportTextFile(out, book, m_options.headers))
+            return Fail(error->message);
+        m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + "\n}\n");
+        return Success;
+    }
+
+    // OUT is a folder: the favorites folder, which gets the export folder of shortcuts, or the mail
+    // client's folder, whose "Nickname" folder gets the nickname file; both named by the preferences.
+    int ExportIntoFolder(bool favorites)
+    {
+        PhoneBook book(Context());
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(1), result))
+            return *failed;
+        if (m_options.sort)
+            book.SortEntries(*m_options.sort);
+        const QString& out = m_options.positional.at(2);
+        int shortcuts = 0;
+        if (const auto error = favorites ? ExportFavorites(out, m_prefs.ebxExportFolderName, book, &shortcuts)
+                                         : ExportNicknameFile(out, m_prefs.ebxExportFolderName, book))
+            return Fail(error->message);
+        QByteArray json = "{\n  \"entries\": " + QByteArray::number(book.EntryCount());
+        if (favorites)
+            json += ",\n  \"shortcuts\": " + QByteArray::number(shortcuts);
+        m_out.write(json + "\n}\n");
+        return Success;
+    }
+
+    // The address book replaces OUT; the bookmarks go into OUT, an existing bookmark file, in a new
+    // folder named by the preferences and dated now.
+    int ExportNetscape(bool bookmarks)
+    {
+        PhoneBook book(Context());
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(1), result))
+            return *failed;
+        if (m_options.sort)
+            book.SortEntries(*m_options.sort);
+        const QString& out = m_options.positional.at(2);
+        const auto error = bookmarks
+            ? ExportNetscapeBookmarks(out, book, MakeBookmarkFolder(m_prefs.ebxExportFolderName, QDateTime::currentDateTime(),
+                                                                    book.Context().dateFormat))
+            : ExportNetscapeAddressBook(out, book, UserFullName());
+        if (error)
             return Fail(error->message);
         m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + "\n}\n");
         return Success;

@@ -14,10 +14,19 @@ struct ExportFormatDef {
     const char16_t* hint;
 };
 
-inline constexpr std::array<ExportFormatDef, 2> kExportFormats{{
+inline constexpr std::array<ExportFormatDef, 7> kExportFormats{{
+    {"addressbook", "FileExport2NetscapeAdrBookItem", u"Netscape Address Book",
+     u"Exporte les entrées CX97 vers Netscape Mail"},
+    {"bookmarks", "FileExport2NetscapeBookmarkItem", u"Netscape Bookmarks",
+     u"Exporte les entrées CX97 vers Netscape Navigator"},
+    {"favorites", "FileExport2IEFavoritesItem", u"Favoris d'Internet Explorer",
+     u"Exporte les entrées de CX97 vers Internet Explorer Favorites"},
+    {"nicknames", "FileExport2EudoraAdrBookItem", u"Eudora Pro Address Book",
+     u"Exporte les entrées de CX97 vers Eudora Address Book"},
     {"csv", "FileExport2AsciiDelimitedItem", u"Fichier Comma-Delimited (CSV)",
      u"Exporte les entrées de CX97 vers un fichier comma-delimited (CSV)"},
     {"text", "FileExport2AsciiFormattedItem", u"Fichier texte", u"Exporte les entrées de CX97 vers un fichier texte"},
+    {"xlsx", "FileExport2ExcelItem", u"Excel", u"Exporte les entrées de CX97 vers une feuille Excel"},
 }};
 
 // The format of a tool word, or null when no export carries it.

@@ -34,6 +34,18 @@ void SaveProgramSettings(const ProgramSettings& settings)
     file.sync();
 }
 
+QString LoadFavoritesFolder()
+{
+    return QSettings(ProgramSettingsPath(), QSettings::IniFormat).value(QStringLiteral("FavoritesFolder")).toString();
+}
+
+void SaveFavoritesFolder(const QString& folder)
+{
+    QSettings file(ProgramSettingsPath(), QSettings::IniFormat);
+    file.setValue(QStringLiteral("FavoritesFolder"), folder);
+    file.sync();
+}
+
 void WriteProgramVersion(const QString& version)
 {
     QSettings file(ProgramSettingsPath(), QSettings::IniFormat);

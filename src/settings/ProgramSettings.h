@@ -20,6 +20,10 @@ struct ProgramSettings {
 ProgramSettings LoadProgramSettings();
 // Writes the two keys, leaving the file's other keys ("Version") as they are.
 void SaveProgramSettings(const ProgramSettings& settings);
+// The favorites folder the user picked for the shortcut export (empty: not picked yet), kept under
+// its own key so that saving the other keys never drops it.
+QString LoadFavoritesFolder();
+void SaveFavoritesFolder(const QString& folder);
 // "Version" in the same file, written at each start for outside tools; nothing here reads it.
 void WriteProgramVersion(const QString& version);
 

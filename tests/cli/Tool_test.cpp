@@ -1,4 +1,5 @@
 #include "cli/Tool.h"
+#include "exchange/WorkbookReader.h"
 #include "settings/AppPreferences.h"
 
 #include <QBuffer>
@@ -613,6 +614,115 @@ TEST_F(ToolTest, ExportCsvAndText)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(r.says))) << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(Path("y.csv")));
+}
+
+TEST_F(ToolTest, ExportNetscapeAddressBookAndBookmarks)
+{
+    const QByteArray entries = R"([
+  {"LastName": "Roy <&>", "FirstName": "Jean", "EMail": "j@roy.ca", "WebSite": "http://roy.ca/?a&b", "Town": "Laval"},
+  {"LastName": "Abel", "CieEMail": "info@abel.ca", "CieName": "Abel \"et fils\""}
+])";
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("n.json", entries), Path("n.cxd")}).status, Success);
+    const ToolRun cards = Invoke({QStringLiteral("export"), QStringLiteral("addressbook"), Path("n.cxd"), Path("a.htm")});
+    ASSERT_EQ(cards.status, Success) << cards.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(cards.out).object().value(QStringLiteral("entries")).toInt(), 2);
+    QFile address(Path("a.htm"));
+    ASSERT_TRUE(address.open(QIODevice::ReadOnly));
+    const QByteArray html = address.readAll();
+    // In the order the book opens in: Abel's company card (its site the new entry's "http://"), then Roy's card.
+    const qsizetype abel = html.indexOf("<DT><A HREF=\"mailto:info@abel.ca\" NICKNAME=\"AbeletfilsAbel\"> Abel , Travail: Abel &quot;et fils&quot;</A>\r\n"
+                                        "<DD>Le site web de la compagnie est http://\r\n");
+    const qsizetype roy = html.indexOf("<DT><A HREF=\"mailto:j@roy.ca\" NICKNAME=\"JeanRoy\">Jean Roy &lt;&amp;&gt;</A>\r\n"
+                                       "<DD>Demeure \xE0 Laval. Son site web est http://roy.ca/?a&amp;b\r\n");
+    EXPECT_GT(abel, 0) << html.toStdString();
+    EXPECT_GT(roy, abel) << html.toStdString();
+
+    const QByteArray bookmarks = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n<DT><A HREF=\"http://a/\">A</A>\r\n</DL><p>\r\n";
+    const QString file = Write("bookmark.htm", bookmarks);
+    const ToolRun marks = Invoke({QStringLiteral("export"), QStringLiteral("bookmarks"), Path("n.cxd"), file,
+                                  QStringLiteral("--date-format"), QStringLiteral("yyyy-MM-dd")});
+    ASSERT_EQ(marks.status, Success) << marks.err.toStdString();
+    QFile marked(file);
+    ASSERT_TRUE(marked.open(QIODevice::ReadOnly));
+    const QByteArray folder = marked.readAll();
+    const QByteArray head = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n<DT><A HREF=\"http://a/\">A</A>\r\n"
+                            "<DT><H3 ADD_DATE=\"000000000\">Mes adresses (CX97) (" + QDate::currentDate().toString(u"yyyy-MM-dd").toLatin1();
+    EXPECT_TRUE(folder.startsWith(head)) << folder.toStdString();
+    EXPECT_TRUE(folder.contains("<DT><A HREF=\"http://roy.ca/?a&amp;b\" ADD_DATE=\"000000000\" LAST_VISIT=\"0\" "
+                                "LAST_MODIFIED=\"0\">Jean Roy &lt;&amp;&gt;</A>\r\n<DD>Demeure \xE0 Laval. Son E-Mail est j@roy.ca\r\n</DL><p>\r\n</DL><p>\r\n"));
+
+    const ToolRun missing = Invoke({QStringLiteral("export"), QStringLiteral("bookmarks"), Path("n.cxd"), Path("absent.htm")});
+    EXPECT_EQ(missing.status, DataError);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("Impossible de trouver: "))) << missing.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("absent.htm")));
+}
+
+TEST_F(ToolTest, ExportFavoritesAndNicknamesIntoTheirFolders)
+{
+    const QByteArray entries = R"([
+  {"LastName": "Roy", "FirstName": "Jean", "EMail": "j@roy.ca", "WebSite": "www.roy.ca", "CieName": "Acme",
+   "CieWebSite": "www.acme.com", "Comment": "un\r\ndeux"},
+  {"LastName": "O'Neil?", "FirstName": "Jean-Luc", "EMail": "jl@oneil.ie"}
+])";
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("f.json", entries), Path("f.cxd")}).status, Success);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Favoris")));
+    const ToolRun favorites = Invoke({QStringLiteral("export"), QStringLiteral("favorites"), Path("f.cxd"), Path("Favoris")});
+    ASSERT_EQ(favorites.status, Success) << favorites.err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(favorites.out).object();
+    EXPECT_EQ(summary.value(QStringLiteral("entries")).toInt(), 2);
+    EXPECT_EQ(summary.value(QStringLiteral("shortcuts")).toInt(), 2);
+    QFile shortcut(Path("Favoris/Mes adresses (CX97)/Jean Roy, Travail,  Acme.url"));
+    ASSERT_TRUE(shortcut.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shortcut.readAll(), "[InternetShortcut]\r\nURL=www.acme.com\r\nIconIndex=0\r\nHotKey=0\r\n");
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Eudora/Nickname")));
+    const ToolRun nicknames = Invoke({QStringLiteral("export"), QStringLiteral("nicknames"), Path("f.cxd"), Path("Eudora")});
+    ASSERT_EQ(nicknames.status, Success) << nicknames.err.toStdString();
+    QFile nickname(Path("Eudora/Nickname/Mes adresses (CX97).txt"));
+    ASSERT_TRUE(nickname.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nickname.readAll(), "alias \"Jean-Luc O'Neil?\" jl@oneil.ie,\r\nnote \"Jean-Luc O'Neil?\" <name:Jean-Luc O'Neil?>\r\n"
+                                  "alias \"Jean Roy\" j@roy.ca,\r\nnote \"Jean Roy\" <name:Jean Roy>un\3\3" "deux\r\n\r\n");
+
+    const struct {
+        const char* format;
+        QString out;
+        const char* says;
+    } refused[] = {
+        {"favorites", Path("absent"), "Impossible de cr\xC3\xA9" "er le dossier "},
+        {"nicknames", Path("Favoris"), "Impossible de trouver le chemin \"Nickname\""},
+    };
+    for (const auto& r : refused) {
+        const ToolRun run = Invoke({QStringLiteral("export"), QString::fromLatin1(r.format), Path("f.cxd"), r.out});
+        EXPECT_EQ(run.status, DataError) << r.format;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(r.says))) << run.err.toStdString();
+    }
+}
+
+TEST_F(ToolTest, ExportXlsxWritesTheWorkbook)
+{
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", kEntries), Path("b.cxd")}).status, Success);
+    const ToolRun run = Invoke({QStringLiteral("export"), QStringLiteral("xlsx"), Path("b.cxd"), Path("b.xlsx"),
+                                QStringLiteral("--sort"), QStringLiteral("12")});
+    ASSERT_EQ(run.status, Success) << run.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value(QStringLiteral("entries")).toInt(), 3);
+    QFile file(Path("b.xlsx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(4), QByteArray("PK\x03\x04"));  // a workbook is a zip archive
+
+    const ToolRun refused = Invoke({QStringLiteral("export"), QStringLiteral("xlsx"), Path("b.cxd"), Path("b.xlsx/c.xlsx")});
+    EXPECT_EQ(refused.status, DataError);
+    EXPECT_TRUE(refused.err.startsWith(QString::fromUtf8("Impossible de créer le classeur "))) << refused.err.toStdString();
+
+    const auto python = test::PythonWithOpenpyxl();
+    if (!python)
+        GTEST_SKIP() << "no python3 with openpyxl: install python3-openpyxl to read the workbook back";
+    const test::WorkbookCells cells = test::ReadWorkbook(*python, Path("b.xlsx"));
+    ASSERT_TRUE(cells.failure.isEmpty()) << cells.failure.toStdString();
+    ASSERT_EQ(cells.rows.size(), 6u);
+    // Sorted by first name: the entry without one first, then Œuvre, then Zoé.
+    EXPECT_EQ(cells.rows[3][0], QString::fromUtf8("Bélanger"));
+    EXPECT_EQ(cells.rows[4][1], QString::fromUtf8("Œuvre"));
+    EXPECT_TRUE(cells.rows[5][17].value_or(QString()).endsWith(QStringLiteral("ligne 1\r\nligne 2")));
 }
 
 }  // namespace
