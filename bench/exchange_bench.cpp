@@ -7,6 +7,7 @@
 #include "exchange/CsvImport.h"
 #include "exchange/NetscapeExport.h"
 #include "exchange/SpreadsheetExport.h"
+#include "exchange/VCard.h"
 
 #include <QDir>
 #include <QFile>
@@ -425,6 +426,64 @@ void BM_SpreadsheetExport10k(benchmark::State& state)
 BENCHMARK(BM_SpreadsheetExport10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- end of spreadsheet workbook ------------------------------------------------------------
+
+// ---- vCard export and import -----------------------------------------------------------------
+
+// The cards of 10,000 entries (bar: under 1 s), beside a plain loop writing and syncing as many
+// bytes, as the whole-or-nothing file does, in the same iterations.
+void BM_VCardExport10k(benchmark::State& state)
+{
+    const PhoneBook& book = SpreadsheetBook();
+    const QString path = ExportPath("export.vcf");
+    double exported = 0, synced = 0;
+    for (auto _ : state) {
+        QFile::remove(path);
+        const auto start = Clock::now();
+        if (ExportVCardFile(path, book, VCardVersion::V40))
+            state.SkipWithError("the vCard export failed");
+        const double seconds = SecondsSince(start);
+        exported += seconds;
+        state.SetIterationTime(seconds);
+        const qint64 size = QFileInfo(path).size();
+        synced += PlainWriteSeconds(ExportPath("plain.vcf"), size, true);
+        state.counters["MB"] = double(size) / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["synced_write_ms"] = synced * 1000 / n;
+    state.counters["ratio_to_synced_write"] = synced > 0 ? exported / synced : 0;
+}
+BENCHMARK(BM_VCardExport10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Reading those 10,000 cards and building the new book from them (bar: under 1 s), beside reading
+// the file's lines alone.
+void BM_VCardImport10k(benchmark::State& state)
+{
+    const QString path = ExportPath("import.vcf");
+    if (!QFileInfo::exists(path) && ExportVCardFile(path, SpreadsheetBook(), VCardVersion::V40))
+        state.SkipWithError("the cards could not be written");
+    double imported = 0, lines = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto read = ReadVCardFile(path, SpreadsheetBook().Context().dateFormat);
+        auto* cards = std::get_if<VCardImport>(&read);
+        if (!cards || cards->entries.size() != 10000) {
+            state.SkipWithError("the cards were not read back");
+            break;
+        }
+        PhoneBook book(Context());
+        BuildVCardBook(std::move(*cards), book);
+        const double seconds = SecondsSince(start);
+        imported += seconds;
+        state.SetIterationTime(seconds);
+        lines += ReadLinesSeconds(path);
+    }
+    const double n = double(state.iterations());
+    state.counters["read_lines_ms"] = lines * 1000 / n;
+    state.counters["ratio_to_read_lines"] = lines > 0 ? imported / lines : 0;
+}
+BENCHMARK(BM_VCardImport10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- end of vCard ------------------------------------------------------------------------------
 
 }  // namespace
 

@@ -21,6 +21,7 @@ if [ "${1:-}" = "--tests" ]; then
     cups printer-driver-cups-pdf  # the printing test: a private scheduler with a PDF queue
     libreoffice-calc-nogui  # the test that opens an exported CSV in LibreOffice Calc
     python3-openpyxl  # the spreadsheet export's test reads the workbook back cell by cell
+    python3-vobject  # the vCard export's test reads the cards back with another program's parser
   )
 fi
 

@@ -16,6 +16,8 @@
 #include "exchange/NetscapeExport.h"
 #include "exchange/SpreadsheetExport.h"
 #include "exchange/CsvImport.h"
+#include "exchange/CsvPresets.h"
+#include "exchange/VCard.h"
 #include "print/BookLayout.h"
 #include "print/Envelope.h"
 #include "print/PrintRun.h"
@@ -85,12 +87,22 @@ const char* const kUsage =
     "                              csv          comma-delimited ; --headers : les noms des champs en tête\n"
     "                              text         en colonnes ; --headers : les noms des champs et un trait\n"
     "                              xlsx         un classeur d'une feuille (titres en ligne 2, entrées dès la ligne 4)\n"
-    "  import-csv FICHIER SORTIE --map C=CHAMP[,C=CHAMP...] [--delimiter CAR] [--encoding auto|utf-8|windows-1252]\n"
+    "  import-csv FICHIER SORTIE [--preset google|outlook] [--map C=CHAMP[,C=CHAMP...]] [--delimiter CAR]\n"
+    "             [--encoding auto|utf-8|windows-1252]\n"
     "                            écrit le nouveau livret qu'importe un fichier comma-delimited et donne\n"
     "                            {\"entries\", \"notices\"} ; C : une colonne (1 pour la première), CHAMP : un\n"
     "                            nom de champ (LastName, ...) ou un numéro de destination (0 à 32, 0 l'ignore) ;\n"
-    "                            --delimiter : la virgule par défaut ; --encoding : auto par défaut (UTF-8\n"
+    "                            --preset : la première ligne nomme les colonnes (Google Contacts ou Outlook),\n"
+    "                            elle n'est pas importée et les colonnes sont associées par leur nom, --map\n"
+    "                            ajoute ou remplace des colonnes ; --delimiter : trouvé dans le fichier (virgule,\n"
+    "                            point-virgule ou tabulation) par défaut ; --encoding : auto par défaut (UTF-8\n"
     "                            quand le fichier en est, sinon Windows-1252)\n"
+    "  export vcard LIVRET SORTIE [--version 3.0|4.0] [--sort CODE]\n"
+    "                            les cartes vCard des entrées (4.0 par défaut), en UTF-8\n"
+    "  import-vcard FICHIER SORTIE\n"
+    "                            écrit le nouveau livret des cartes vCard (2.1, 3.0, 4.0) d'un fichier et\n"
+    "                            donne {\"entries\"} ; les pertes (valeurs coupées, caractères remplacés,\n"
+    "                            propriétés sans place) sur la sortie d'erreur\n"
     "options (avant ou après la commande) :\n"
     "  --date-format FORMAT      le format de date court en vigueur (dd/MM/yyyy)\n"
     "  --password TEXTE          le mot de passe d'un livret protégé (une fois par livret)\n"
@@ -141,7 +153,9 @@ struct ToolOptions {
     std::optional<QString> map;
     std::optional<QString> delimiter;
     std::optional<QString> encoding;
+    std::optional<QString> preset;
     bool headers = false;
+    std::optional<QString> vcardVersion;
 };
 
 struct UsageFailure {
@@ -253,6 +267,9 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
         } else if (a == QLatin1String("--copies")) {
             if (!number(o.copies, 0, kMaxEnvelopeCopies))
                 return UsageFailure{QStringLiteral("--copies demande un nombre de copies de 0 à %1").arg(kMaxEnvelopeCopies)};
+        } else if (a == QLatin1String("--version")) {
+            if (!value(o.vcardVersion) || (*o.vcardVersion != QLatin1String("3.0") && *o.vcardVersion != QLatin1String("4.0")))
+                return UsageFailure{QStringLiteral("--version demande 3.0 ou 4.0")};
         } else if (a == QLatin1String("--headers")) {
             o.headers = true;
         } else if (a == QLatin1String("--map")) {
@@ -265,6 +282,9 @@ std::variant<ToolOptions, UsageFailure> Parse(const QStringList& args)
             if (!value(o.encoding)
                 || !QStringList{QStringLiteral("auto"), QStringLiteral("utf-8"), QStringLiteral("windows-1252")}.contains(*o.encoding))
                 return UsageFailure{QStringLiteral("--encoding demande auto, utf-8 ou windows-1252")};
+        } else if (a == QLatin1String("--preset")) {
+            if (!value(o.preset) || !CsvPresetByCode(o.preset->toStdString()))
+                return UsageFailure{QStringLiteral("--preset demande google ou outlook")};
         } else if (a.startsWith(QLatin1String("--"))) {
             return UsageFailure{QStringLiteral("option inconnue : ") + a};
         } else {
@@ -332,6 +352,7 @@ public:
             {QStringLiteral("envelope"), {1, [this] { return PrintEnvelope(); }}},
             {QStringLiteral("import-csv"), {2, [this] { return ImportCsv(); }}},
             {QStringLiteral("export"), {3, [this] { return Export(); }}},
+            {QStringLiteral("import-vcard"), {2, [this] { return ImportVCard(); }}},
         };
         const auto it = commands.find(command);
         if (it == commands.end())
@@ -346,6 +367,8 @@ public:
         const bool exporting = command == QLatin1String("export");
         if (m_options.sort && command != QLatin1String("dump") && !searching && !atPosition && !exporting)
             return Usage(QStringLiteral("--sort ne s'applique qu'à dump, find, replace, address, dial, envelope et export"));
+        if (m_options.vcardVersion && !(exporting && m_options.positional.at(0) == QLatin1String("vcard")))
+            return Usage(QStringLiteral("--version ne s'applique qu'à export vcard"));
         if (m_options.headers && !exporting)
             return Usage(QStringLiteral("--headers ne s'applique qu'à export"));
         if (exporting && !FindExportFormat(m_options.positional.at(0).toStdString()))
@@ -388,10 +411,10 @@ public:
         if (m_options.preview && command != QLatin1String("find"))
             return Usage(QStringLiteral("--preview ne s'applique qu'à find"));
         const bool importing = command == QLatin1String("import-csv");
-        if ((m_options.map || m_options.delimiter || m_options.encoding) && !importing)
-            return Usage(QStringLiteral("--map, --delimiter et --encoding ne s'appliquent qu'à import-csv"));
-        if (importing && !m_options.map)
-            return Usage(QStringLiteral("import-csv demande --map C=CHAMP[,C=CHAMP...]"));
+        if ((m_options.map || m_options.delimiter || m_options.encoding || m_options.preset) && !importing)
+            return Usage(QStringLiteral("--map, --preset, --delimiter et --encoding ne s'appliquent qu'à import-csv"));
+        if (importing && !m_options.map && !m_options.preset)
+            return Usage(QStringLiteral("import-csv demande --map C=CHAMP[,C=CHAMP...] ou --preset google|outlook"));
         SetDefaults(m_prefs);
         if (m_options.prefs) {
             if (const auto error = LoadPreferences(*m_options.prefs, m_prefs))
@@ -899,6 +922,8 @@ private:
             return ExportIntoFolder(format == QLatin1String("favorites"));
         if (format == QLatin1String("addressbook") || format == QLatin1String("bookmarks"))
             return ExportNetscape(format == QLatin1String("bookmarks"));
+        if (format == QLatin1String("vcard"))
+            return ExportVCard();
         const bool csv = format == QLatin1String("csv");
         const bool xlsx = format == QLatin1String("xlsx");
         if (!csv && !xlsx && format != QLatin1String("text"))
@@ -962,11 +987,11 @@ private:
     }
 
     // The destination of each column from --map: C=FIELD pairs, FIELD an entry field's name or a
-    // destination number; nothing when a pair cannot be read.
+    // destination number; -1 for the columns it does not name; nothing when a pair cannot be read.
     std::optional<std::vector<int>> CsvMapping() const
     {
         std::vector<int> mapping;
-        for (const QString& pair : m_options.map->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        for (const QString& pair : m_options.map.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList sides = pair.split(QLatin1Char('='));
             bool ok = false;
             const int column = sides.size() == 2 ? sides.at(0).trimmed().toInt(&ok) : 0;
@@ -981,13 +1006,13 @@ private:
             if (!destination || *destination < 0 || std::size_t(*destination) >= kCsvDestinations.size())
                 return std::nullopt;
             if (std::size_t(column) > mapping.size())
-                mapping.resize(std::size_t(column), 0);
+                mapping.resize(std::size_t(column), -1);
             mapping[std::size_t(column - 1)] = *destination;
         }
         return mapping;
     }
 
-    // What "Terminer" of the import builds, with --map for the dialog's choices.
+    // What "Terminer" of the import builds, with --preset and --map for the dialog's choices.
     int ImportCsv()
     {
         const auto mapping = CsvMapping();
@@ -1002,19 +1027,39 @@ private:
             if (!byte)
                 return Usage(QStringLiteral("--delimiter demande un caractère de Windows-1252"));
             read.delimiter = *byte;
+        } else {
+            read.delimiter = DetectCsvFileDelimiter(m_options.positional.at(0));
         }
         const QString encoding = m_options.encoding.value_or(QStringLiteral("auto"));
         read.encoding = encoding == QLatin1String("utf-8")          ? CsvEncoding::Utf8
                         : encoding == QLatin1String("windows-1252") ? CsvEncoding::Windows1252
                                                                     : CsvEncoding::Auto;
-        const auto table = ReadCsvFile(m_options.positional.at(0), read);
+        auto table = ReadCsvFile(m_options.positional.at(0), read);
         if (const auto* error = std::get_if<Error>(&table))
             return Fail(error->message);
-        const CsvTable& csv = std::get<CsvTable>(table);
+        CsvTable& csv = std::get<CsvTable>(table);
         if (int(mapping->size()) > csv.columns)
             return Fail(QStringLiteral("--map nomme la colonne %1, mais le fichier n'a que %2 colonnes")
                             .arg(mapping->size())
                             .arg(csv.columns));
+        // The preset maps the columns its header row names, and the row is not imported.
+        std::vector<int> columns(mapping->size(), 0);
+        if (m_options.preset) {
+            const std::size_t preset = *CsvPresetByCode(m_options.preset->toStdString());
+            const QString file = QStringLiteral("« ") + m_options.positional.at(0) + QStringLiteral(" »");
+            const auto named = CsvPresetMapping(preset, CsvRowValues(csv, 0));
+            if (!named)
+                return Fail(QStringLiteral("La première ligne de %1 ne nomme aucune colonne de %2")
+                                .arg(file, QString::fromUtf16(CsvPresets()[preset].caption)));
+            csv.DropFirstRow();
+            if (csv.rows == 0)
+                return Fail(file + QStringLiteral(" ne contient que sa ligne d'en-tête : aucune entrée à importer"));
+            columns = *named;
+        }
+        for (std::size_t c = 0; c < mapping->size(); ++c) {
+            if ((*mapping)[c] >= 0)
+                columns[c] = (*mapping)[c];
+        }
         ToolHost host(m_err);
         QByteArray notices;
         for (const QString& notice : csv.notices) {
@@ -1022,11 +1067,48 @@ private:
             notices += (notices.isEmpty() ? "\n    " : ",\n    ") + JsonString(notice);
         }
         PhoneBook book(Context());
-        BuildImportedBook(csv, *mapping, book);
+        BuildImportedBook(csv, columns, book);
         if (const int status = Write(book, m_options.positional.at(1)); status != Success)
             return status;
         m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + ",\n  \"notices\": ["
                     + notices + (notices.isEmpty() ? "]" : "\n  ]") + "\n}\n");
+        return Success;
+    }
+
+    // The cards of the sorted view, 4.0 unless --version 3.0.
+    int ExportVCard()
+    {
+        PhoneBook book(Context());
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(1), result))
+            return *failed;
+        if (m_options.sort)
+            book.SortEntries(*m_options.sort);
+        const VCardVersion version =
+            m_options.vcardVersion == QLatin1String("3.0") ? VCardVersion::V30 : VCardVersion::V40;
+        if (const auto error = ExportVCardFile(m_options.positional.at(2), book, version))
+            return Fail(error->message);
+        m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + "\n}\n");
+        return Success;
+    }
+
+    // The book the vCard import builds; what it loses goes to standard error.
+    int ImportVCard()
+    {
+        PhoneBook book(Context());
+        auto read = ReadVCardFile(m_options.positional.at(0), book.Context().dateFormat);
+        if (const auto* error = std::get_if<Error>(&read))
+            return Fail(error->message);
+        VCardImport& cards = std::get<VCardImport>(read);
+        ToolHost host(m_err);
+        for (const QString& loss : cards.losses)
+            host.Say(loss);
+        if (cards.lossesLeftOut > 0)
+            host.Say(QStringLiteral("… et %1 autres pertes").arg(cards.lossesLeftOut));
+        BuildVCardBook(std::move(cards), book);
+        if (const int status = Write(book, m_options.positional.at(1)); status != Success)
+            return status;
+        m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + "\n}\n");
         return Success;
     }
 

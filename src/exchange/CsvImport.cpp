@@ -313,6 +313,23 @@ std::optional<int> CsvDestinationOf(EntryField field)
     return std::nullopt;
 }
 
+void CsvTable::DropFirstRow()
+{
+    if (rows == 0)
+        return;
+    const auto first = std::size_t(columns);
+    const std::size_t cut = first == 0 ? 0 : ends[first - 1];
+    text.erase(0, cut);
+    ends.erase(ends.begin(), ends.begin() + std::ptrdiff_t(first));
+    for (std::size_t& end : ends)
+        end -= cut;
+    --rows;
+    longest.assign(std::size_t(columns), 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            longest[std::size_t(c)] = std::max(longest[std::size_t(c)], int(Cell(r, c).size()));
+}
+
 std::vector<std::string> SplitCsvLine(std::string_view line, char delimiter)
 {
     std::vector<Piece> pieces;

@@ -96,6 +96,9 @@ struct CsvTable {
         return std::string_view(text).substr(begin, ends[at] - begin);
     }
 
+    // Takes the first line out, as when it is a header row naming the columns; `columns` stays.
+    void DropFirstRow();
+
     std::string text;               // the values back to back
     std::vector<std::size_t> ends;  // the end of each value in `text`, line by line
 };

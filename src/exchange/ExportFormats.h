@@ -14,7 +14,7 @@ struct ExportFormatDef {
     const char16_t* hint;
 };
 
-inline constexpr std::array<ExportFormatDef, 7> kExportFormats{{
+inline constexpr std::array<ExportFormatDef, 8> kExportFormats{{
     {"addressbook", "FileExport2NetscapeAdrBookItem", u"Netscape Address Book",
      u"Exporte les entrées CX97 vers Netscape Mail"},
     {"bookmarks", "FileExport2NetscapeBookmarkItem", u"Netscape Bookmarks",
@@ -27,6 +27,8 @@ inline constexpr std::array<ExportFormatDef, 7> kExportFormats{{
      u"Exporte les entrées de CX97 vers un fichier comma-delimited (CSV)"},
     {"text", "FileExport2AsciiFormattedItem", u"Fichier texte", u"Exporte les entrées de CX97 vers un fichier texte"},
     {"xlsx", "FileExport2ExcelItem", u"Excel", u"Exporte les entrées de CX97 vers une feuille Excel"},
+    {"vcard", "FileExport2VCardItem", u"vCard (.vcf)...",
+     u"Exporte les entrées de CX97 vers un fichier vCard (carnets d'adresses, téléphones)"},
 }};
 
 // The format of a tool word, or null when no export carries it.

@@ -725,5 +725,98 @@ TEST_F(ToolTest, ExportXlsxWritesTheWorkbook)
     EXPECT_TRUE(cells.rows[5][17].value_or(QString()).endsWith(QStringLiteral("ligne 1\r\nligne 2")));
 }
 
+TEST_F(ToolTest, ExportVCardAndImportItBack)
+{
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", kEntries), Path("b.cxd")}).status, Success);
+    const ToolRun exported = Invoke({QStringLiteral("export"), QStringLiteral("vcard"), Path("b.cxd"), Path("b.vcf"),
+                                     QStringLiteral("--version"), QStringLiteral("3.0"), QStringLiteral("--sort"),
+                                     QStringLiteral("2")});
+    ASSERT_EQ(exported.status, Success) << exported.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(exported.out).object().value(QStringLiteral("entries")).toInt(), 3);
+    QFile file(Path("b.vcf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray cards = file.readAll();
+    EXPECT_TRUE(cards.startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\nN:\xC3\x89mond;Zo\xC3\xA9;;;\r\n")) << cards.left(80).toStdString();
+    EXPECT_TRUE(cards.contains("\r\nN:B\xC3\xA9langer;;;;\r\nFN:B\xC3\xA9langer\r\nADR;TYPE=HOME:;;;Montr\xC3\xA9" "al;;;\r\n"));
+    EXPECT_EQ(cards.count("BEGIN:VCARD"), 3);
+
+    // A card from elsewhere: a refused character and a property without a place are reported.
+    file.close();
+    QByteArray more = cards + "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Neige;\xE2\x98\x83;;;\r\nX-SKYPE:neige\r\nEND:VCARD\r\n";
+    const ToolRun imported = Invoke({QStringLiteral("import-vcard"), Write("more.vcf", more), Path("i.cxd")});
+    ASSERT_EQ(imported.status, Success) << imported.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(imported.out).object().value(QStringLiteral("entries")).toInt(), 4);
+    EXPECT_EQ(imported.err, QString::fromUtf8("Carte 4 (ligne %1), N : le caractère « ☃ » (U+2603) n'existe pas en Windows-1252 ; "
+                                              "remplacé par « ? » dans FirstName\n"
+                                              "Carte 4 (ligne %2), X-SKYPE : aucune place dans l'entrée ; « neige » ignoré\n")
+                                .arg(cards.count('\n') + 3)
+                                .arg(cards.count('\n') + 4));
+    const ToolRun dump = Invoke({QStringLiteral("dump"), Path("i.cxd"), QStringLiteral("--sort"), QStringLiteral("1")});
+    const QJsonArray entries = QJsonDocument::fromJson(dump.out).array();
+    ASSERT_EQ(entries.size(), 4);
+    const QJsonObject emond = entries.at(1).toObject();
+    EXPECT_EQ(emond.value(QStringLiteral("LastName")).toString(), QString::fromUtf8("Émond"));
+    EXPECT_TRUE(emond.value(QStringLiteral("Comment")).toString().endsWith(QStringLiteral("ligne 1\r\nligne 2")));
+    EXPECT_EQ(emond.value(QStringLiteral("Sex")).toInt(), 2);
+    EXPECT_TRUE(emond.value(QStringLiteral("Flags")).toArray().at(2).toBool());
+
+    struct Refused {
+        QStringList args;
+        int status;
+        const char* says;
+    };
+    const Refused refused[] = {
+        {{QStringLiteral("export"), QStringLiteral("vcard"), Path("b.cxd"), Path("c.vcf"), QStringLiteral("--version"),
+          QStringLiteral("2.1")},
+         UsageError, "--version demande 3.0 ou 4.0"},
+        {{QStringLiteral("export"), QStringLiteral("csv"), Path("b.cxd"), Path("c.csv"), QStringLiteral("--version"),
+          QStringLiteral("4.0")},
+         UsageError, "--version ne s'applique"},
+        {{QStringLiteral("import-vcard"), Write("cut.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roy;;;;\r\n"), Path("c.cxd")},
+         DataError, "Ligne 3 : le fichier se termine dans la carte"},
+        {{QStringLiteral("import-vcard"), Write("empty.vcf", ""), Path("c.cxd")}, DataError, "aucune carte vCard"},
+    };
+    for (const Refused& r : refused) {
+        const ToolRun run = Invoke(r.args);
+        EXPECT_EQ(run.status, r.status) << r.args.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(r.says))) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("c.cxd")));
+    EXPECT_FALSE(QFile::exists(Path("c.vcf")));
+}
+
+TEST_F(ToolTest, ImportCsvPresetMapsByTheHeaderRowAndFindsTheDelimiter)
+{
+    // A Google file written with semicolons; --map adds the label column to the comments.
+    const QString csv = Write("g.csv", "First Name;Last Name;Phone 1 - Label;Phone 1 - Value;Labels\r\n"
+                                       "Jean;Roy;Mobile;514-555-0101;* myContacts\r\n"
+                                       "Zo\xC3\xA9;\xC3\x89mond;;;\r\n");
+    const ToolRun run = Invoke({QStringLiteral("import-csv"), csv, Path("g.cxd"), QStringLiteral("--preset"),
+                                QStringLiteral("google"), QStringLiteral("--map"), QStringLiteral("3=Comment")});
+    ASSERT_EQ(run.status, Success) << run.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value(QStringLiteral("entries")).toInt(), 2);
+    const ToolRun dump = Invoke({QStringLiteral("dump"), Path("g.cxd"), QStringLiteral("--sort"), QStringLiteral("1")});
+    const QJsonArray entries = QJsonDocument::fromJson(dump.out).array();
+    ASSERT_EQ(entries.size(), 2);
+    const QJsonObject roy = entries.at(1).toObject();
+    EXPECT_EQ(roy.value(QStringLiteral("FirstName")).toString(), QStringLiteral("Jean"));
+    EXPECT_EQ(roy.value(QStringLiteral("LastName")).toString(), QStringLiteral("Roy"));
+    EXPECT_EQ(roy.value(QStringLiteral("Phone1")).toString(), QStringLiteral("514-555-0101"));
+    EXPECT_EQ(roy.value(QStringLiteral("Comment")).toString(), QStringLiteral("Mobile"));
+    EXPECT_EQ(entries.at(0).toObject().value(QStringLiteral("LastName")).toString(), QString::fromUtf8("Émond"));
+
+    const QString plain = Write("p.csv", "Nom;Pr\xC3\xA9nom\nRoy;Jean\n");
+    const ToolRun unknown = Invoke({QStringLiteral("import-csv"), plain, Path("p.cxd"), QStringLiteral("--preset"),
+                                    QStringLiteral("outlook")});
+    EXPECT_EQ(unknown.status, DataError);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("ne nomme aucune colonne de Outlook"))) << unknown.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("p.cxd")));
+    EXPECT_EQ(Invoke({QStringLiteral("import-csv"), csv, Path("q.cxd"), QStringLiteral("--preset"), QStringLiteral("yahoo")})
+                  .status,
+              UsageError);
+    EXPECT_EQ(Invoke({QStringLiteral("dump"), Path("g.cxd"), QStringLiteral("--preset"), QStringLiteral("google")}).status,
+              UsageError);
+}
+
 }  // namespace
 }  // namespace cardix::cli

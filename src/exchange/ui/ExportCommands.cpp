@@ -7,7 +7,35 @@
 #include "exchange/ui/TCXExport2Netscape.h"
 #include "exchange/ui/TCXExport2Excel.h"
 
+#include "app/CentredDialogs.h"
+#include "book/PhoneBook.h"
+#include "exchange/VCard.h"
+
+#include <QGuiApplication>
+
 namespace cardix {
+namespace {
+
+// The cards of the sorted view, version 4.0, into a file the user names.
+void RunVCardExport(QWidget* owner, const PhoneBook& book)
+{
+    FileRequest request;
+    request.title = QStringLiteral("Exporter vers un fichier vCard");
+    request.filter = QStringLiteral("vCard (*.vcf)");
+    request.defaultSuffix = QStringLiteral("vcf");
+    request.mustExist = false;
+    request.confirmOverwrite = true;
+    const auto fileName = AskFileName(owner, request);
+    if (!fileName)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto error = ExportVCardFile(*fileName, book, VCardVersion::V40);
+    QGuiApplication::restoreOverrideCursor();
+    if (error)
+        ShowCentMessage(owner, error->message);
+}
+
+}  // namespace
 
 bool RunExport(std::string_view code, QWidget* owner, PhoneBook& book, TAppPreferences& prefs)
 {
@@ -26,6 +54,8 @@ bool RunExport(std::string_view code, QWidget* owner, PhoneBook& book, TAppPrefe
         RunEudoraExport(owner, book, prefs);
     else if (code == "xlsx")
         RunExcelExport(owner, book);
+    else if (code == "vcard")
+        RunVCardExport(owner, book);
     else
         return false;
     return true;

@@ -2,9 +2,11 @@
 
 #include "app/CentredDialogs.h"
 #include "book/Cp1252.h"
+#include "exchange/CsvPresets.h"
 
 #include <QAbstractTableModel>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -90,6 +92,19 @@ TCXImportFromCSV::TCXImportFromCSV(QWidget* parent) : QDialog(parent)
     delimiterRow->addWidget(m_delimiter);
     delimiterRow->addStretch();
     intro->addLayout(delimiterRow);
+    intro->addSpacing(8);
+    auto* presetBox = new QGroupBox(QStringLiteral("Format du fichier"), m_intro);
+    auto* presetLayout = new QVBoxLayout(presetBox);
+    m_presets = new QListWidget(presetBox);
+    m_presets->setObjectName(QStringLiteral("lbPresets"));
+    for (const CsvPreset& preset : CsvPresets())
+        m_presets->addItem(QString::fromUtf16(preset.caption));
+    m_presets->setCurrentRow(0);
+    m_presets->setFixedSize(m_presets->sizeHintForColumn(0) + 40,
+                            m_presets->sizeHintForRow(0) * m_presets->count() + 2 * m_presets->frameWidth());
+    presetLayout->addWidget(m_presets);
+    presetBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    intro->addWidget(presetBox);
     intro->addStretch();
     m_progress = new QProgressBar(m_intro);
     m_progress->setObjectName(QStringLiteral("pbReading"));
@@ -122,6 +137,10 @@ TCXImportFromCSV::TCXImportFromCSV(QWidget* parent) : QDialog(parent)
     m_sources->setFixedHeight(m_sources->fontMetrics().height() * 7);
     m_destinations->setFixedHeight(m_sources->height());
     imported->addLayout(lists);
+    m_presetNote = WrappedLabel(QString(), m_imported);
+    m_presetNote->setObjectName(QStringLiteral("lblPreset"));
+    m_presetNote->hide();
+    imported->addWidget(m_presetNote);
     m_noticesLabel = new QLabel(QStringLiteral("Avertissements de la lecture :"), m_imported);
     m_notices = new QListWidget(m_imported);
     m_notices->setObjectName(QStringLiteral("lbNotices"));
@@ -148,6 +167,7 @@ TCXImportFromCSV::TCXImportFromCSV(QWidget* parent) : QDialog(parent)
 
     connect(m_import, &QPushButton::clicked, this, &TCXImportFromCSV::OnImport);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_delimiter, &QLineEdit::textEdited, this, [this] { m_delimiterTyped = true; });
     connect(m_sources, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_showing && row >= 0)
             SelectSource(row);
@@ -181,12 +201,6 @@ void TCXImportFromCSV::OnImport()
 
 bool TCXImportFromCSV::ReadChosenFile()
 {
-    // An empty box, or a character the code page lacks, keeps the comma.
-    CsvReadOptions options;
-    const QString typed = m_delimiter->text();
-    if (!typed.isEmpty())
-        options.delimiter = ToCp1252Char(typed.at(0).unicode()).value_or(',');
-
     FileRequest request;
     request.title = QStringLiteral("Fichier comma-delimited à importer...");
     request.filter = QStringLiteral("Comma-delimited (*.csv *.txt);;All files (*)");
@@ -194,6 +208,16 @@ bool TCXImportFromCSV::ReadChosenFile()
     const auto fileName = AskFileName(this, request);
     if (!fileName)
         return false;
+
+    // While the box holds the comma it was opened with, the file's own delimiter is found and
+    // shown; a delimiter the user typed is kept.
+    if (!m_delimiterTyped && m_delimiter->text() == QStringLiteral(","))
+        m_delimiter->setText(QString(QLatin1Char(DetectCsvFileDelimiter(*fileName))));
+    // An empty box, or a character the code page lacks, keeps the comma.
+    CsvReadOptions options;
+    const QString typed = m_delimiter->text();
+    if (!typed.isEmpty())
+        options.delimiter = ToCp1252Char(typed.at(0).unicode()).value_or(',');
 
     const bool large = QFileInfo(*fileName).size() > kLargeFile;
     if (large) {
@@ -211,7 +235,37 @@ bool TCXImportFromCSV::ReadChosenFile()
         return false;
     }
     m_table = std::move(std::get<CsvTable>(read));
+    ApplyPreset();
+    if (m_table->rows == 0) {
+        ShowCentMessage(this, QStringLiteral("« ") + *fileName
+                                  + QStringLiteral(" » ne contient que sa ligne d'en-tête : aucune entrée à importer"));
+        m_table.reset();
+        return false;
+    }
     return true;
+}
+
+void TCXImportFromCSV::ApplyPreset()
+{
+    // A known header row names the preset; otherwise the chosen preset maps the names it knows.
+    const std::vector<std::string> header = CsvRowValues(*m_table, 0);
+    const auto chosen = std::size_t(std::max(0, m_presets->currentRow()));
+    const std::size_t preset = DetectCsvPreset(header).value_or(chosen);
+    const auto mapping = preset > 0 ? CsvPresetMapping(preset, header) : std::nullopt;
+    m_header.clear();
+    m_preset = 0;
+    m_mapping.assign(std::size_t(m_table->columns), 0);
+    if (mapping) {
+        m_preset = preset;
+        m_mapping = *mapping;
+        m_header = header;
+        m_table->DropFirstRow();
+    }
+    m_presets->setCurrentRow(int(m_preset));
+    m_presetNote->setText(QString::fromUtf16(CsvPresets()[m_preset].caption)
+                          + QStringLiteral(" : la première ligne nomme les colonnes ; elle n'est pas importée et "
+                                           "les colonnes reconnues sont déjà associées."));
+    m_presetNote->setVisible(m_preset > 0);
 }
 
 void TCXImportFromCSV::ShowTable()
@@ -246,10 +300,14 @@ void TCXImportFromCSV::ShowTable()
         m_grid->setColumnWidth(c, std::min(std::max(value, heading) + 10, 480));
     }
 
+    // With a header row read, each source also shows its column's name.
     m_sources->clear();
-    for (int c = 1; c <= m_table->columns; ++c)
-        m_sources->addItem(QStringLiteral("Field%1").arg(c));
-    m_mapping.assign(std::size_t(m_table->columns), 0);
+    for (int c = 1; c <= m_table->columns; ++c) {
+        QString source = QStringLiteral("Field%1").arg(c);
+        if (std::size_t(c) <= m_header.size())
+            source += QStringLiteral(" : ") + FromCp1252(m_header[std::size_t(c - 1)]);
+        m_sources->addItem(source);
+    }
 
     m_notices->clear();
     m_notices->addItems(m_table->notices);

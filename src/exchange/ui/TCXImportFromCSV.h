@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -19,9 +20,10 @@ namespace cardix {
 
 class CsvTableModel;
 
-// "Importer d'un fichier comma-delimited (CSV)": the intro panel takes the delimiter, "Importer"
-// asks for the file and reads it, the mapping panel shows its values and lets each column choose
-// its destination, "Terminer" closes the dialog with the plan the window builds the book from.
+// "Importer d'un fichier comma-delimited (CSV)": the intro panel takes the delimiter and the file's
+// layout, "Importer" asks for the file and reads it, the mapping panel shows its values and lets
+// each column choose its destination, "Terminer" closes the dialog with the plan the window builds
+// the book from. A file whose first line is a known header row gets that layout's mapping.
 class TCXImportFromCSV final : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ public:
 private:
     void OnImport();
     bool ReadChosenFile();
+    void ApplyPreset();
     void ShowTable();
     void SelectSource(int column);
     void OnDestinationChosen(int destination);
@@ -43,6 +46,8 @@ private:
     QWidget* m_intro = nullptr;
     QWidget* m_imported = nullptr;
     QLineEdit* m_delimiter = nullptr;
+    QListWidget* m_presets = nullptr;
+    QLabel* m_presetNote = nullptr;
     QProgressBar* m_progress = nullptr;
     QTableView* m_grid = nullptr;
     QListWidget* m_sources = nullptr;
@@ -53,6 +58,9 @@ private:
     CsvTableModel* m_model = nullptr;
     std::optional<CsvTable> m_table;
     std::vector<int> m_mapping;
+    std::vector<std::string> m_header;  // the names of the columns, when a preset read them
+    std::size_t m_preset = 0;           // the preset that mapped the columns
+    bool m_delimiterTyped = false;      // the user's delimiter is kept; otherwise the file's is found
     int m_source = -1;
     bool m_showing = false;  // set while the lists are moved to a source, so nothing is stored
 };

@@ -190,5 +190,87 @@ TEST_F(ImportDialogTest, RunningTheDialogHandsBackThePlanAndShowsTheNotices)
     EXPECT_FALSE(RunCsvImportDialog(nullptr));
 }
 
+TEST_F(ImportDialogTest, AKnownHeaderRowProposesItsPresetAndTheFilesDelimiter)
+{
+    TCXImportFromCSV dialog(nullptr);
+    dialog.show();
+    auto* presets = Child<QListWidget>(dialog, "lbPresets");
+    ASSERT_EQ(presets->count(), 3);
+    EXPECT_EQ(presets->item(0)->text(), S("Cardix (colonnes choisies)"));
+    EXPECT_EQ(presets->item(1)->text(), S("Google Contacts"));
+    EXPECT_EQ(presets->item(2)->text(), S("Outlook"));
+    EXPECT_EQ(presets->currentRow(), 0);
+
+    // An Outlook file written with semicolons: the header row maps the columns and is not imported.
+    prompts.openAnswer = File("\"First Name\";\"Last Name\";\"E-mail Address\";\"Mobile Phone\";\"Hobby\"\r\n"
+                              "Jean;Roy;jean@roy.ca;514;\"v\xC3\xA9lo; ski\"\r\nZo\xC3\xA9;\xC3\x89mond;;;\r\n");
+    auto* import = Child<QPushButton>(dialog, "btnImport");
+    import->click();
+    ASSERT_TRUE(OnPanel(dialog, "pnlImported"));
+    EXPECT_EQ(Child<QLineEdit>(dialog, "ebxCommaChar")->text(), S(";"));
+    EXPECT_EQ(presets->currentRow(), 2);
+    EXPECT_EQ(dialog.Mapping(), (std::vector<int>{2, 1, 15, 13, 0}));
+    const QAbstractItemModel* model = Child<QTableView>(dialog, "sgImportedData")->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 1).data().toString(), S("Roy"));
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), S("Field3=CHAR,11,0,0"));  // the header no longer counts
+    auto* sources = Child<QListWidget>(dialog, "cbSourceField");
+    EXPECT_EQ(sources->item(2)->text(), S("Field3 : E-mail Address"));
+    auto* note = Child<QLabel>(dialog, "lblPreset");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().startsWith(S("Outlook : "))) << note->text().toStdString();
+    EXPECT_EQ(Child<QListWidget>(dialog, "cbDestField")->currentRow(), 2);
+    dialog.grab().save(QStringLiteral("/tmp/csv-import-preset.png"));
+
+    // The user still changes any column's destination.
+    sources->setCurrentRow(4);
+    Child<QListWidget>(dialog, "cbDestField")->setCurrentRow(18);
+    sources->setCurrentRow(2);
+    Child<QListWidget>(dialog, "cbDestField")->setCurrentRow(0);
+    import->click();
+    const auto plan = dialog.TakePlan();
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->mapping, (std::vector<int>{2, 1, 0, 13, 18}));
+    EXPECT_EQ(plan->table.rows, 2);
+    EXPECT_EQ(plan->table.Cell(0, 4), ToCp1252(S("vélo; ski")).value());
+}
+
+TEST_F(ImportDialogTest, WithoutAKnownHeaderTheUserMapsAndATypedDelimiterIsKept)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int chosenPreset;
+        const char* typed;  // nothing: the box left as it opened
+        const char* delimiter;
+        int columns;
+    };
+    const Case cases[] = {
+        {"a tab file, Google chosen but no name it knows", "Roy\tJean\t12, rue\nAube\tAnne\t3, av.\n", 1, nullptr, "\t", 3},
+        {"a comma typed over a semicolon file", "a;b;c,d\ne;f;g,h\n", 0, ",", ",", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.openAnswer = File(c.bytes);
+        TCXImportFromCSV dialog(nullptr);
+        dialog.show();
+        auto* presets = Child<QListWidget>(dialog, "lbPresets");
+        presets->setCurrentRow(c.chosenPreset);
+        auto* box = Child<QLineEdit>(dialog, "ebxCommaChar");
+        if (c.typed) {
+            box->clear();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        }
+        Child<QPushButton>(dialog, "btnImport")->click();
+        ASSERT_TRUE(OnPanel(dialog, "pnlImported"));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.delimiter));
+        EXPECT_EQ(presets->currentRow(), 0);
+        EXPECT_FALSE(Child<QLabel>(dialog, "lblPreset")->isVisible());
+        EXPECT_EQ(dialog.Mapping(), std::vector<int>(std::size_t(c.columns), 0));
+        EXPECT_EQ(Child<QTableView>(dialog, "sgImportedData")->model()->rowCount(), 2);
+        EXPECT_EQ(Child<QListWidget>(dialog, "cbSourceField")->item(0)->text(), S("Field1"));
+    }
+}
+
 }  // namespace
 }  // namespace cardix
