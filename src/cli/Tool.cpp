@@ -915,74 +915,50 @@ private:
     }
 
     // The entries of the sorted view (the order the book opens in, or --sort) into OUT.
+    // Every export opens BOOK, sorts it by --sort, writes OUT and reports the entries it holds;
+    // the favorites also report their shortcuts.
     int Export()
     {
-        const QString format = m_options.positional.at(0);
-        if (format == QLatin1String("favorites") || format == QLatin1String("nicknames"))
-            return ExportIntoFolder(format == QLatin1String("favorites"));
-        if (format == QLatin1String("addressbook") || format == QLatin1String("bookmarks"))
-            return ExportNetscape(format == QLatin1String("bookmarks"));
-        if (format == QLatin1String("vcard"))
-            return ExportVCard();
-        const bool csv = format == QLatin1String("csv");
-        const bool xlsx = format == QLatin1String("xlsx");
-        if (!csv && !xlsx && format != QLatin1String("text"))
+        const QString format = m_options.positional.at(0);  // one of the export table's codes
+        PhoneBook book(Context());
+        OpenResult result;
+        if (const auto failed = Open(book, m_options.positional.at(1), result))
+            return *failed;
+        if (m_options.sort)
+            book.SortEntries(*m_options.sort);
+        const QString& out = m_options.positional.at(2);
+        int shortcuts = -1;
+        std::optional<Error> error;
+        if (format == QLatin1String("csv"))
+            error = ExportCsvFile(out, book, m_options.headers);
+        else if (format == QLatin1String("text"))
+            error = ExportTextFile(out, book, m_options.headers);
+        else if (format == QLatin1String("xlsx"))
+            error = ExportSpreadsheetFile(out, book);
+        else if (format == QLatin1String("addressbook"))
+            error = ExportNetscapeAddressBook(out, book, UserFullName());
+        else if (format == QLatin1String("bookmarks"))
+            // A new folder named by the preferences and dated now, inserted into OUT, which must exist.
+            error = ExportNetscapeBookmarks(
+                out, book,
+                MakeBookmarkFolder(m_prefs.ebxExportFolderName, QDateTime::currentDateTime(), book.Context().dateFormat));
+        else if (format == QLatin1String("favorites"))
+            // OUT is the favorites folder; the export folder of shortcuts goes inside it.
+            error = ExportFavorites(out, m_prefs.ebxExportFolderName, book, &(shortcuts = 0));
+        else if (format == QLatin1String("nicknames"))
+            // OUT is the mail client's folder, whose "Nickname" folder gets the nickname file.
+            error = ExportNicknameFile(out, m_prefs.ebxExportFolderName, book);
+        else if (format == QLatin1String("vcard"))
+            error = ExportVCardFile(out, book,
+                                    m_options.vcardVersion == QLatin1String("3.0") ? VCardVersion::V30 : VCardVersion::V40);
+        else
             return Usage(QStringLiteral("format non disponible : ") + format);
-        PhoneBook book(Context());
-        OpenResult result;
-        if (const auto failed = Open(book, m_options.positional.at(1), result))
-            return *failed;
-        if (m_options.sort)
-            book.SortEntries(*m_options.sort);
-        const QString& out = m_options.positional.at(2);
-        if (const auto error = xlsx  ? ExportSpreadsheetFile(out, book)
-                               : csv ? ExportCsvFile(out, book, m_options.headers)
-                                     : ExportTextFile(out, book, m_options.headers))
-            return Fail(error->message);
-        m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + "\n}\n");
-        return Success;
-    }
-
-    // OUT is a folder: the favorites folder, which gets the export folder of shortcuts, or the mail
-    // client's folder, whose "Nickname" folder gets the nickname file; both named by the preferences.
-    int ExportIntoFolder(bool favorites)
-    {
-        PhoneBook book(Context());
-        OpenResult result;
-        if (const auto failed = Open(book, m_options.positional.at(1), result))
-            return *failed;
-        if (m_options.sort)
-            book.SortEntries(*m_options.sort);
-        const QString& out = m_options.positional.at(2);
-        int shortcuts = 0;
-        if (const auto error = favorites ? ExportFavorites(out, m_prefs.ebxExportFolderName, book, &shortcuts)
-                                         : ExportNicknameFile(out, m_prefs.ebxExportFolderName, book))
-            return Fail(error->message);
-        QByteArray json = "{\n  \"entries\": " + QByteArray::number(book.EntryCount());
-        if (favorites)
-            json += ",\n  \"shortcuts\": " + QByteArray::number(shortcuts);
-        m_out.write(json + "\n}\n");
-        return Success;
-    }
-
-    // The address book replaces OUT; the bookmarks go into OUT, an existing bookmark file, in a new
-    // folder named by the preferences and dated now.
-    int ExportNetscape(bool bookmarks)
-    {
-        PhoneBook book(Context());
-        OpenResult result;
-        if (const auto failed = Open(book, m_options.positional.at(1), result))
-            return *failed;
-        if (m_options.sort)
-            book.SortEntries(*m_options.sort);
-        const QString& out = m_options.positional.at(2);
-        const auto error = bookmarks
-            ? ExportNetscapeBookmarks(out, book, MakeBookmarkFolder(m_prefs.ebxExportFolderName, QDateTime::currentDateTime(),
-                                                                    book.Context().dateFormat))
-            : ExportNetscapeAddressBook(out, book, UserFullName());
         if (error)
             return Fail(error->message);
-        m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + "\n}\n");
+        QByteArray json = "{\n  \"entries\": " + QByteArray::number(book.EntryCount());
+        if (shortcuts >= 0)
+            json += ",\n  \"shortcuts\": " + QByteArray::number(shortcuts);
+        m_out.write(json + "\n}\n");
         return Success;
     }
 
@@ -1072,23 +1048,6 @@ private:
             return status;
         m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + ",\n  \"notices\": ["
                     + notices + (notices.isEmpty() ? "]" : "\n  ]") + "\n}\n");
-        return Success;
-    }
-
-    // The cards of the sorted view, 4.0 unless --version 3.0.
-    int ExportVCard()
-    {
-        PhoneBook book(Context());
-        OpenResult result;
-        if (const auto failed = Open(book, m_options.positional.at(1), result))
-            return *failed;
-        if (m_options.sort)
-            book.SortEntries(*m_options.sort);
-        const VCardVersion version =
-            m_options.vcardVersion == QLatin1String("3.0") ? VCardVersion::V30 : VCardVersion::V40;
-        if (const auto error = ExportVCardFile(m_options.positional.at(2), book, version))
-            return Fail(error->message);
-        m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + "\n}\n");
         return Success;
     }
 
