@@ -19,6 +19,8 @@ const CommandDef kCommands[] = {
     {"FileCloseItem", u"&Fermer", "", u"Fermer le phone book courant", &W::FileClose, kBook},
     {"FileImportCsvItem", u"Fichier Comma-delimited (CSV)", "",
      u"Importer les entrées d'un fichier comma-delimited (CSV) dans un nouveau livret", &W::FileImportCsv, kAlways},
+    {"FileImportVCardItem", u"vCard (.vcf)...", "",
+     u"Importer les cartes d'un fichier vCard (.vcf) dans un nouveau livret", &W::FileImportVCard, kAlways},
     {"FileMergeItem", u"Fusionner deux phone books", "", u"Fusionner deux phone books dans un troisième",
      &W::FileMergeClick, kAlways},
     {"FilePreviewItem", u"&Aperçu", "", u"Aperçu d'un livret", &W::FilePreview, kBook},

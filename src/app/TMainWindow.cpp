@@ -20,6 +20,8 @@
 #include "exchange/ExportFormats.h"
 #include "exchange/ui/ExportCommands.h"
 #include "exchange/ui/TCXImportFromCSV.h"
+#include "exchange/ui/VCardImportCommand.h"
+#include "exchange/VCard.h"
 #include "print/BookLayout.h"
 #include "print/ui/PrintCommands.h"
 #include "print/ui/TPrintAnEnveloppe.h"
@@ -325,6 +327,7 @@ void TMainWindow::FillMenu(QMenu* menu, std::span<const MenuItemDef> items)
             QMenu* import = menu->addMenu(U(u"&Importer"));
             import->menuAction()->setObjectName(QStringLiteral("FileImportMenu"));
             import->addAction(Action(QStringLiteral("FileImportCsvItem")));
+            import->addAction(Action(QStringLiteral("FileImportVCardItem")));
             break;
         }
         case MenuItemKind::Exports:
@@ -942,6 +945,22 @@ void TMainWindow::FileImportCsv()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_session.Import([&plan](PhoneBook& book) { BuildImportedBook(plan->table, plan->mapping, book); });
+    QApplication::restoreOverrideCursor();
+    ShowNewBook();
+    m_panels[ModifiedPanel]->setText(U(u"Importé"));
+}
+
+void TMainWindow::FileImportVCard()
+{
+    if (m_session.VerifySaving() == Answer::Cancel)
+        return;
+    m_session.Close();
+    ShowClosedBook();
+    std::optional<VCardImport> cards = RunVCardImport(this, Book().Context().dateFormat);
+    if (!cards)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_session.Import([&cards](PhoneBook& book) { BuildVCardBook(std::move(*cards), book); });
     QApplication::restoreOverrideCursor();
     ShowNewBook();
     m_panels[ModifiedPanel]->setText(U(u"Importé"));

@@ -96,6 +96,7 @@ public:
     void FilePrinterSetup();
     void FilePrintEnveloppe();
     void FileImportCsv();
+    void FileImportVCard();
     void FileExport(const char* code);
     void FileQuickOpen(const QString& fileName);
     void FileQuickOpenSlot(int slot);  // slot 0 is the most recent book

@@ -17,6 +17,7 @@
 #include "exchange/SpreadsheetExport.h"
 #include "exchange/CsvImport.h"
 #include "exchange/CsvPresets.h"
+#include "exchange/ImportReport.h"
 #include "exchange/VCard.h"
 #include "print/BookLayout.h"
 #include "print/Envelope.h"
@@ -1010,6 +1011,7 @@ private:
         read.encoding = encoding == QLatin1String("utf-8")          ? CsvEncoding::Utf8
                         : encoding == QLatin1String("windows-1252") ? CsvEncoding::Windows1252
                                                                     : CsvEncoding::Auto;
+        read.quotedLineBreaks = m_options.preset.has_value();  // address books quote line breaks
         auto table = ReadCsvFile(m_options.positional.at(0), read);
         if (const auto* error = std::get_if<Error>(&table))
             return Fail(error->message);
@@ -1020,10 +1022,12 @@ private:
                             .arg(csv.columns));
         // The preset maps the columns its header row names, and the row is not imported.
         std::vector<int> columns(mapping->size(), 0);
+        std::vector<std::string> header;
         if (m_options.preset) {
             const std::size_t preset = *CsvPresetByCode(m_options.preset->toStdString());
             const QString file = QStringLiteral("« ") + m_options.positional.at(0) + QStringLiteral(" »");
-            const auto named = CsvPresetMapping(preset, CsvRowValues(csv, 0));
+            header = CsvRowValues(csv, 0);
+            const auto named = CsvPresetMapping(preset, header);
             if (!named)
                 return Fail(QStringLiteral("La première ligne de %1 ne nomme aucune colonne de %2")
                                 .arg(file, QString::fromUtf16(CsvPresets()[preset].caption)));
@@ -1036,9 +1040,10 @@ private:
             if ((*mapping)[c] >= 0)
                 columns[c] = (*mapping)[c];
         }
+        // The preview's report, as the dialog lists it.
         ToolHost host(m_err);
         QByteArray notices;
-        for (const QString& notice : csv.notices) {
+        for (const QString& notice : CsvImportReport(csv, columns, header).Lines()) {
             host.Say(notice);
             notices += (notices.isEmpty() ? "\n    " : ",\n    ") + JsonString(notice);
         }
@@ -1060,10 +1065,8 @@ private:
             return Fail(error->message);
         VCardImport& cards = std::get<VCardImport>(read);
         ToolHost host(m_err);
-        for (const QString& loss : cards.losses)
+        for (const QString& loss : VCardImportReport(cards).Lines())
             host.Say(loss);
-        if (cards.lossesLeftOut > 0)
-            host.Say(QStringLiteral("… et %1 autres pertes").arg(cards.lossesLeftOut));
         BuildVCardBook(std::move(cards), book);
         if (const int status = Write(book, m_options.positional.at(1)); status != Success)
             return status;

@@ -3,6 +3,7 @@
 #include "book/BookOptions.h"
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
+#include "exchange/CsvPresets.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,7 @@ public:
     {
         line.clear();
         length = 0;
+        m_quotes = 0;
         bool any = false;
         for (;;) {
             if (m_pos == m_len && !Fill())
@@ -111,6 +113,7 @@ public:
                 m_check->Feed(begin, n);
             if (line.size() < m_keep)
                 line.append(begin, std::min(n, m_keep - line.size()));
+            m_quotes += std::size_t(std::count(begin, stop, '"'));
             length += n;
             m_pos += n;
             if (stop != end) {
@@ -124,6 +127,9 @@ public:
     }
     bool Failed() const { return m_failed; }
     qint64 Consumed() const { return m_consumed; }
+    // Whether the whole of the last line, kept or not, holds an odd number of quotes.
+    bool OddQuotes() const { return (m_quotes & 1) != 0; }
+    void SetKeep(std::size_t keep) { m_keep = keep; }
 
 private:
     bool Fill()
@@ -146,11 +152,46 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_len = 0;
     qint64 m_consumed = 0;
+    std::size_t m_quotes = 0;
     bool m_skipLf = false;
     bool m_failed = false;
 };
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// Where rows end when a line break inside quotes continues the value: a quote switches in and out
+// (a doubled one twice), so a line leaves the row inside quotes when it holds an odd number. Both
+// passes feed it the same whole lines and so find the same rows.
+class RowEnds {
+public:
+    explicit RowEnds(bool join) : m_join(join) {}
+
+    // After a line of `length` bytes: true when the row ends with it; `overrun` when it ends only
+    // because it grew past kCsvQuotedRowBytes.
+    bool Ends(std::size_t length, bool oddQuotes, bool& overrun)
+    {
+        overrun = false;
+        if (!m_join)
+            return true;
+        m_inside = m_inside != oddQuotes;
+        m_bytes += length;
+        if (m_inside && m_bytes <= kCsvQuotedRowBytes) {
+            m_bytes += 2;  // the CR LF the value keeps
+            return false;
+        }
+        overrun = m_inside;
+        m_inside = false;
+        m_bytes = 0;
+        return true;
+    }
+    // True while the last line left the row open: the file's end closes it.
+    bool Pending() const { return m_inside; }
+
+private:
+    bool m_join;
+    bool m_inside = false;
+    std::size_t m_bytes = 0;
+};
 
 // A character of the line the code page cannot hold: where it stood and what it was.
 struct Unfit {
@@ -323,6 +364,8 @@ void CsvTable::DropFirstRow()
     ends.erase(ends.begin(), ends.begin() + std::ptrdiff_t(first));
     for (std::size_t& end : ends)
         end -= cut;
+    if (!rowLines.empty())
+        rowLines.erase(rowLines.begin());
     --rows;
     longest.assign(std::size_t(columns), 0);
     for (int r = 0; r < rows; ++r)
@@ -353,7 +396,8 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
         return Error{ErrorCode::CannotOpen, Quoted(fileName) + QStringLiteral(" n'est pas un fichier")};
     report(0);
 
-    // First pass: the lines, and what the bytes say about the encoding.
+    // First pass: the rows, and what the bytes say about the encoding. The first line is kept whole
+    // enough to recognise an address book's header row, which says how its values are quoted.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible d'ouvrir ") + Quoted(fileName)
@@ -363,21 +407,32 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
     std::size_t lines = 0;
     bool bom = false;
     bool anyText = false;
+    bool join = options.quotedLineBreaks;
     {
-        auto reader = std::make_unique<LineReader>(file, kBom.size(), &check);
+        auto reader = std::make_unique<LineReader>(file, kCsvQuotedRowBytes, &check);
         std::string line;
         std::size_t length = 0;
+        std::optional<RowEnds> rowEnds;
         while (reader->Next(line, length)) {
-            if (lines == 0 && line == kBom) {
-                bom = true;
-                length -= kBom.size();
+            if (!rowEnds) {
+                if (line.starts_with(kBom)) {
+                    bom = true;
+                    length -= kBom.size();
+                }
+                join = join || DetectCsvPreset(line, options.delimiter);
+                rowEnds.emplace(join && options.delimiter != '"');
+                reader->SetKeep(0);
             }
             anyText = anyText || length > 0;
-            ++lines;
+            bool overrun = false;
+            if (rowEnds->Ends(length, reader->OddQuotes(), overrun))
+                ++lines;
             report(int(std::min<qint64>(49, reader->Consumed() * 49 / size)));
         }
         if (reader->Failed())
             return ReadFailure(fileName, file);
+        if (rowEnds && rowEnds->Pending())
+            ++lines;
     }
     file.close();
     if (check.HasNul())
@@ -399,29 +454,32 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
     const std::size_t keep = table.utf8 ? kCsvLineLimit * 4 : kCsvLineLimit;
     auto reader = std::make_unique<LineReader>(file, keep, nullptr);
     table.text.reserve(std::size_t(std::min<qint64>(file.size(), qint64(1) << 30)));
-    std::string raw, line;
+    std::string raw, line, joined;
     std::size_t length = 0;
     std::vector<Unfit> unfit;
     std::vector<Piece> pieces;
     std::size_t row = 0;
-    while (reader->Next(raw, length)) {
-        std::string_view bytes = raw;
-        if (row == 0 && bom && bytes.starts_with(kBom)) {
-            bytes.remove_prefix(kBom.size());
-            length -= kBom.size();
-        }
-        bool cut = length > bytes.size();
+    // Decodes, cuts and splits one row: `lineNumber` is the file's line it begins on, `lastLine`
+    // the one it ends on, `overrun` when it ended there inside quotes for being too long.
+    const auto takeRow = [&](std::string_view bytes, bool cut, int lineNumber, int lastLine, bool overrun) {
         if (table.utf8) {
             cut = DecodeUtf8(bytes, kCsvLineLimit, line, unfit) || cut;
         } else {
             line.assign(bytes.substr(0, kCsvLineLimit));
             cut = cut || bytes.size() > kCsvLineLimit;
         }
-        const int lineNumber = int(row + 1);
+        if (cut && line.ends_with('\r'))  // half of a kept line break
+            line.pop_back();
         if (cut && notices.Room())
             notices.Add(QStringLiteral("Ligne %1 : plus de %2 caractères, la fin de la ligne est ignorée")
                             .arg(lineNumber)
                             .arg(kCsvLineLimit));
+        if (overrun && notices.Room())
+            notices.Add(QStringLiteral("Ligne %1 : guillemet non refermé sur plus de %2 octets, la valeur s'arrête "
+                                       "à la fin de la ligne %3")
+                            .arg(lineNumber)
+                            .arg(kCsvQuotedRowBytes)
+                            .arg(lastLine));
         SplitPieces(line, options.delimiter, pieces);
         if (row == 0) {
             table.columns = std::min(int(pieces.size()), kCsvColumnLimit);
@@ -453,6 +511,8 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
                                                                        pieces[std::size_t(c)].end - pieces[std::size_t(c)].begin));
             if (table.text.size() - start > kCsvFieldLimit) {
                 table.text.resize(start + kCsvFieldLimit);
+                if (table.text.back() == '\r')  // half of a kept line break
+                    table.text.pop_back();
                 if (notices.Room())
                     notices.Add(QStringLiteral("Ligne %1, colonne %2 : valeur de plus de %3 caractères, coupée")
                                     .arg(lineNumber)
@@ -463,9 +523,48 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
             longest = std::max(longest, int(table.text.size() - start));
             table.ends.push_back(table.text.size());
         }
+        table.rowLines.push_back(lineNumber);
         ++row;
+    };
+    RowEnds rowEnds(join && options.delimiter != '"');
+    int physical = 0;  // the lines read
+    int firstLine = 1;  // where the open row began
+    bool open = false;  // lines wait in `joined` for the row's end
+    bool joinedCut = false;
+    while (reader->Next(raw, length)) {
+        std::string_view bytes = raw;
+        if (physical == 0 && bom && bytes.starts_with(kBom)) {
+            bytes.remove_prefix(kBom.size());
+            length -= kBom.size();
+        }
+        ++physical;
+        bool overrun = false;
+        const bool ends = rowEnds.Ends(length, reader->OddQuotes(), overrun);
+        if (!open && ends) {
+            takeRow(bytes, length > bytes.size(), physical, physical, overrun);
+        } else {
+            // The lines of one row, joined by CR LF, at most what one line keeps.
+            if (!open) {
+                joined.clear();
+                joinedCut = false;
+                firstLine = physical;
+            } else {
+                joined.append("\r\n");
+            }
+            joinedCut = joinedCut || length > bytes.size();
+            joined.append(bytes);
+            if (joined.size() > keep) {
+                joined.resize(keep);
+                joinedCut = true;
+            }
+            open = !ends;
+            if (ends)
+                takeRow(joined, joinedCut, firstLine, physical, overrun);
+        }
         report(50 + int(std::min<qint64>(50, reader->Consumed() * 50 / size)));
     }
+    if (open)
+        takeRow(joined, joinedCut, firstLine, physical, false);
     if (reader->Failed())
         return ReadFailure(fileName, file);
     if (row != lines)
@@ -498,13 +597,27 @@ void BuildImportedBook(const CsvTable& table, std::span<const int> mapping, Phon
 
     // Each new entry goes first in the list, so the list holds the lines last to first.
     const TEntryRecord& model = book.Options().DefaultEntry;
-    std::string joined;
+    std::string joined, flat;
     for (int r = table.rows - 1; r >= 0; --r) {
         auto entry = std::make_unique<TEntryRecord>(model);
         for (const auto& [field, kept] : fields) {
+            // The comments keep their lines; any other field holds one line.
+            const bool lines = field == EntryField::Comment || field == EntryField::CieComment;
             joined.clear();
             for (const int c : sources[std::size_t(field)]) {
-                const std::string_view value = table.Cell(r, c).substr(0, kept);
+                std::string_view value = table.Cell(r, c);
+                if (!lines && value.find('\r') != std::string_view::npos) {
+                    flat.clear();
+                    for (std::size_t i = 0; i < value.size(); ++i) {
+                        const bool crlf = value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n';
+                        flat.push_back(value[i] == '\r' ? ' ' : value[i]);
+                        i += crlf ? 1 : 0;
+                    }
+                    value = flat;
+                }
+                value = value.substr(0, kept);
+                if (lines && value.ends_with('\r'))
+                    value.remove_suffix(1);
                 if (value.empty())
                     continue;
                 if (!joined.empty())

@@ -23,6 +23,9 @@ class PhoneBook;
 inline constexpr std::size_t kCsvLineLimit = 4096;
 inline constexpr std::size_t kCsvFieldLimit = 512;
 inline constexpr int kCsvColumnLimit = 128;
+// Past this many bytes a row still inside quotes ends at its line's break: an unbalanced quote
+// never takes the rest of the file. Room for a whole line of UTF-8 characters.
+inline constexpr std::size_t kCsvQuotedRowBytes = kCsvLineLimit * 4;
 
 // Where an imported column can go, in the order of the dialog's destination list: number 0
 // ignores the column; `kept` is how many characters of one value the field takes.
@@ -76,6 +79,10 @@ enum class CsvEncoding { Auto, Utf8, Windows1252 };
 struct CsvReadOptions {
     char delimiter = ',';  // a Windows-1252 byte
     CsvEncoding encoding = CsvEncoding::Auto;
+    // A line break inside quotes continues the value on the next line, kept as CR LF, as the
+    // address books write formatted addresses and notes; always so when the first line is the
+    // header row of one of their presets.
+    bool quotedLineBreaks = false;
     // Told the percentage read, 0 to 100, each time it changes; the first pass ends at 50.
     std::function<void(int)> progress;
 };
@@ -101,6 +108,7 @@ struct CsvTable {
 
     std::string text;               // the values back to back
     std::vector<std::size_t> ends;  // the end of each value in `text`, line by line
+    std::vector<int> rowLines;      // the file line each row starts on (a quoted value may span lines)
 };
 
 // What the import dialog hands back: the file's values and, per column, its destination number.
@@ -115,13 +123,15 @@ std::vector<std::string> SplitCsvLine(std::string_view line, char delimiter);
 
 // Reads the file in two passes: the first counts the lines and finds the encoding (a byte order
 // mark, or valid UTF-8 holding non-ASCII bytes, means UTF-8; anything else is Windows-1252), the
-// second splits the lines. Fails on a file that cannot be read, holds no text, or changes between
-// the passes.
+// second splits the lines. With quoted line breaks a line is a row, which may join several lines
+// of the file up to kCsvQuotedRowBytes. Fails on a file that cannot be read, holds no text, or
+// changes between the passes.
 std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvReadOptions& options = {});
 
 // Replaces the book's entries with one copy of the default entry per line, each taking its mapped
 // values (an imported non-empty value replaces the default's; two columns of one field are joined
-// with a space), sorted by last name: a new untitled book, modified.
+// with a space; a line break becomes a blank outside the two comments), sorted by last name: a new
+// untitled book, modified.
 void BuildImportedBook(const CsvTable& table, std::span<const int> mapping, PhoneBook& book);
 
 }  // namespace cardix

@@ -41,6 +41,8 @@ TEST_F(ImportExportTest, ImportBuildsANewUntitledBookThenExportWritesIt)
     w.Start({});
     prompts.openAnswer = Write("in.csv", "Roy,\"Ève\"\r\nAbel,Luc\r\n");
     prompts.onDialog = [](QDialog& dialog) {
+        if (dialog.objectName() == QLatin1String("TImportPreview"))
+            return int(QDialog::Accepted);  // the import's preview confirmed
         auto* import = dialog.findChild<QPushButton*>(QStringLiteral("btnImport"));
         auto* sources = dialog.findChild<QListWidget*>(QStringLiteral("cbSourceField"));
         auto* destinations = dialog.findChild<QListWidget*>(QStringLiteral("cbDestField"));
@@ -79,6 +81,28 @@ TEST_F(ImportExportTest, ImportBuildsANewUntitledBookThenExportWritesIt)
     const QByteArray written = out.readAll();
     EXPECT_TRUE(written.startsWith("\"Abel\",\"Luc\"")) << written.left(40).toStdString();
     EXPECT_EQ(written.count("\r\n"), 2);
+}
+
+// File > Importer > vCard: the file dialog, the preview confirmed, a new untitled book.
+TEST_F(ImportExportTest, VCardImportOpensTheCardsAsANewBook)
+{
+    TMainWindow w;
+    w.Start({});
+    prompts.openAnswer = Write("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roy;Jean;;;\r\nTEL;TYPE=CELL:555-0101\r\n"
+                                         "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nN:Abel;Luc;;;\r\nEND:VCARD\r\n");
+    QStringList asked;
+    prompts.onDialog = [&asked](QDialog& dialog) {
+        asked << QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Accepted);
+    };
+    w.Action(QStringLiteral("FileImportVCardItem"))->trigger();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("cardix::TImportPreview")});
+    ASSERT_TRUE(w.Session().IsOpen());
+    EXPECT_EQ(w.Book().EntryCount(), 2);
+    EXPECT_EQ(std::string(w.Book().CurrentEntry()->Text(EntryField::LastName)), "Abel");
+    EXPECT_TRUE(w.Book().Modified());
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("[SansNom]"))) << w.windowTitle().toStdString();
+    EXPECT_EQ(w.PanelText(0), QStringLiteral("Importé"));
 }
 
 TEST_F(ImportExportTest, CancellingTheImportLeavesNoBookAndNothingToExport)

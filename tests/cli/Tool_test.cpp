@@ -818,5 +818,23 @@ TEST_F(ToolTest, ImportCsvPresetMapsByTheHeaderRowAndFindsTheDelimiter)
               UsageError);
 }
 
+// The import's report, one line each as the preview lists it: a column nobody placed, a value cut
+// to its destination.
+TEST_F(ToolTest, ImportCsvReportsWhatThePreviewLists)
+{
+    const QString csv = Write("r.csv", "Roy," + QByteArray(90, 'x') + ",v\xC3\xA9lo\nAube,Anne,\n");
+    const ToolRun run = Invoke({QStringLiteral("import-csv"), csv, Path("r.cxd"), QStringLiteral("--map"),
+                                QStringLiteral("1=FirstName,2=LastName")});
+    ASSERT_EQ(run.status, Success) << run.err.toStdString();
+    const QString report = QString::fromUtf8("Colonne 3 : « Ignorer ce champs », 1 valeur ne sera pas importée\n"
+                                             "Ligne 1, colonne 2 : valeur de 90 caractères coupée aux 80 de « Nom »\n");
+    EXPECT_EQ(run.err, report);
+    const QJsonArray notices = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("notices")).toArray();
+    QString listed;
+    for (const QJsonValue& notice : notices)
+        listed += notice.toString() + QLatin1Char('\n');
+    EXPECT_EQ(listed, report);
+}
+
 }  // namespace
 }  // namespace cardix::cli

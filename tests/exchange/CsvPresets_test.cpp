@@ -193,6 +193,96 @@ TEST_F(CsvPresetsTest, GoogleAndOutlookColumnsGoToTheirFieldsAndTheHeaderRowIsNo
     EXPECT_FALSE(CsvPresetMapping(0, partial));
 }
 
+TEST_F(CsvPresetsTest, AddressBooksContinueQuotedValuesOnTheNextLinesTheClassicDialectDoesNot)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    const auto values = [](const CsvTable& table) {
+        Rows rows;
+        for (int r = 0; r < table.rows; ++r)
+            rows.push_back(CsvRowValues(table, r));
+        return rows;
+    };
+    const std::string google =
+        "First Name,Last Name,Phone 1 - Value,Address 1 - Formatted,Address 1 - Street,Notes\n"
+        "Jean,Roy,1,\"12 rue Principale\nL\xC3\xA9vis QC\",\"12 rue Principale\r\napp. 4\","
+        "\"ami\r\n\r\n\"\"Jean\"\", au bureau\"\n"
+        "Zo\xC3\xA9,Zed,2,,,\n";
+    const std::string classic = "Prenom,Nom,Notes\nJean,Roy,\"ami\nvoisin\"\nAnne,Aube,x\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool asked;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"Google header: a two-line address, three-line notes with a blank line and a comma",
+         google,
+         false,
+         {{"First Name", "Last Name", "Phone 1 - Value", "Address 1 - Formatted", "Address 1 - Street", "Notes"},
+          {"Jean", "Roy", "1", "12 rue Principale\r\n" + W("Lévis QC"), "12 rue Principale\r\napp. 4",
+           "ami\r\n\r\n\"Jean\", au bureau"},
+          {W("Zoé"), "Zed", "2", "", "", ""}}},
+        {"Outlook header, quoted, CR LF lines",
+         "\"First Name\",\"Last Name\",\"E-mail Address\",\"Notes\"\r\n\"Anne\",\"Aube\",\"a@aube.ca\",\"un\r\ndeux\"\r\n"
+         "\"B\",\"C\",\"\",\"\"\r\n",
+         false,
+         {{"First Name", "Last Name", "E-mail Address", "Notes"}, {"Anne", "Aube", "a@aube.ca", "un\r\ndeux"}, {"B", "C", "", ""}}},
+        {"no preset header: one line, one row",
+         classic,
+         false,
+         {{"Prenom", "Nom", "Notes"}, {"Jean", "Roy", "\"ami"}, {"voisin\"", "", ""}, {"Anne", "Aube", "x"}}},
+        {"no preset header, asked for", classic, true, {{"Prenom", "Nom", "Notes"}, {"Jean", "Roy", "ami\r\nvoisin"}, {"Anne", "Aube", "x"}}},
+        {"the file ends inside quotes", "a,b\n1,\"2\n3", true, {{"a", "b"}, {"1", "\"2\r\n3"}}},
+    };
+    for (const Case& c : cases) {
+        CsvReadOptions options;
+        options.quotedLineBreaks = c.asked;
+        auto read = ReadCsvFile(File(c.bytes), options);
+        ASSERT_TRUE(std::holds_alternative<CsvTable>(read)) << c.what;
+        const CsvTable& table = std::get<CsvTable>(read);
+        EXPECT_EQ(values(table), c.rows) << c.what;
+        EXPECT_TRUE(table.notices.isEmpty()) << c.what;
+    }
+
+    // Imported, the comment keeps its line breaks; another field takes a blank for each.
+    auto read = ReadCsvFile(File(google));
+    ASSERT_TRUE(std::holds_alternative<CsvTable>(read));
+    CsvTable& table = std::get<CsvTable>(read);
+    const auto mapping = CsvPresetMapping(1, CsvRowValues(table, 0));
+    ASSERT_TRUE(mapping);
+    table.DropFirstRow();
+    PhoneBook book(test::Context());
+    book.NewBook(SortByLastName);
+    BuildImportedBook(table, *mapping, book);
+    ASSERT_EQ(book.EntryCount(), 2);
+    const TEntryRecord* roy = book.SortView().Entries().front();
+    EXPECT_EQ(roy->Text(EntryField::LastName), "Roy");
+    EXPECT_EQ(roy->Text(EntryField::Street1), "12 rue Principale app. 4");
+    EXPECT_EQ(roy->Text(EntryField::Comment), "ami\r\n\r\n\"Jean\", au bureau");
+    EXPECT_EQ(roy->Text(EntryField::Phone1), "1");
+    EXPECT_EQ(book.SortView().Entries().back()->Text(EntryField::Phone1), "2");
+
+    // An unbalanced quote ends its row past the limit, says so, and the lines after it are rows.
+    std::string unbalanced = "a,b\n1,\"open\n";
+    for (int i = 0; i < 100000; ++i)
+        unbalanced += "x,y\n";
+    CsvReadOptions asked;
+    asked.quotedLineBreaks = true;
+    read = ReadCsvFile(File(unbalanced), asked);
+    ASSERT_TRUE(std::holds_alternative<CsvTable>(read));
+    const CsvTable& cut = std::get<CsvTable>(read);
+    // Line 2 holds 7 bytes, each line after it 3, and each break kept 2 more: line 3278 passes 16384.
+    EXPECT_EQ(cut.rows, 2 + 100000 - 3276);
+    EXPECT_TRUE(cut.Cell(1, 1).starts_with("\"open\r\nx,y\r\nx,y\r\n"));
+    EXPECT_EQ(CsvRowValues(cut, 2), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(CsvRowValues(cut, cut.rows - 1), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(cut.notices,
+              (QStringList{QString::fromUtf8("Ligne 2 : plus de 4096 caractères, la fin de la ligne est ignorée"),
+                           QString::fromUtf8("Ligne 2 : guillemet non refermé sur plus de 16384 octets, la valeur "
+                                             "s'arrête à la fin de la ligne 3278"),
+                           QString::fromUtf8("Ligne 2, colonne 2 : valeur de plus de 512 caractères, coupée")}));
+}
+
 TEST_F(CsvPresetsTest, FindsTheDelimiterOutsideQuotes)
 {
     struct Case {

@@ -3,6 +3,8 @@
 #include "app/CentredDialogs.h"
 #include "book/Cp1252.h"
 #include "exchange/CsvPresets.h"
+#include "exchange/ImportReport.h"
+#include "exchange/ui/TImportPreview.h"
 
 #include <QAbstractTableModel>
 #include <QFileInfo>
@@ -192,7 +194,9 @@ std::optional<CsvImportPlan> TCXImportFromCSV::TakePlan()
 void TCXImportFromCSV::OnImport()
 {
     if (m_panels->currentWidget() == m_imported) {
-        accept();
+        // The preview comes first; cancelled, the mapping stays as it was, to be changed.
+        if (ConfirmImport(this, CsvImportReport(*m_table, m_mapping, m_header)))
+            accept();
         return;
     }
     if (ReadChosenFile())
@@ -218,6 +222,9 @@ bool TCXImportFromCSV::ReadChosenFile()
     const QString typed = m_delimiter->text();
     if (!typed.isEmpty())
         options.delimiter = ToCp1252Char(typed.at(0).unicode()).value_or(',');
+    // An address book's file keeps line breaks inside quotes: so read when its preset is chosen
+    // (the reader also knows it by its header row).
+    options.quotedLineBreaks = m_presets->currentRow() > 0;
 
     const bool large = QFileInfo(*fileName).size() > kLargeFile;
     if (large) {

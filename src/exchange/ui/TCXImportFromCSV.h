@@ -22,8 +22,8 @@ class CsvTableModel;
 
 // "Importer d'un fichier comma-delimited (CSV)": the intro panel takes the delimiter and the file's
 // layout, "Importer" asks for the file and reads it, the mapping panel shows its values and lets
-// each column choose its destination, "Terminer" closes the dialog with the plan the window builds
-// the book from. A file whose first line is a known header row gets that layout's mapping.
+// each column choose its destination, "Terminer" shows the import's preview and, confirmed, closes
+// the dialog with the plan the window builds the book from. A file whose first line is a known header row gets that layout's mapping.
 class TCXImportFromCSV final : public QDialog {
     Q_OBJECT
 public:

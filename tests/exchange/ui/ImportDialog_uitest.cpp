@@ -1,5 +1,6 @@
 #include "book/Cp1252.h"
 #include "exchange/ui/TCXImportFromCSV.h"
+#include "exchange/ui/TImportPreview.h"
 #include "support/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -147,6 +148,7 @@ TEST_F(ImportDialogTest, TheGridShowsTheFileAndTheListsMapEachColumn)
     grid->setCurrentIndex(model->index(0, 0));
     dialog.grab().save(QStringLiteral("/tmp/csv-import-mapping.png"));
 
+    prompts.onDialog = [](QDialog&) { return int(QDialog::Accepted); };  // the preview confirmed
     import->click();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     const auto plan = dialog.TakePlan();
@@ -165,6 +167,8 @@ TEST_F(ImportDialogTest, RunningTheDialogHandsBackThePlanAndShowsTheNotices)
     QStringList notices;
     int progress = 0;
     prompts.onDialog = [&](QDialog& dialog) {
+        if (qobject_cast<TImportPreview*>(&dialog))
+            return int(QDialog::Accepted);
         Child<QPushButton>(dialog, "btnImport")->click();
         progress = Child<QProgressBar>(dialog, "pbReading")->value();
         auto* list = Child<QListWidget>(dialog, "lbNotices");
@@ -227,6 +231,7 @@ TEST_F(ImportDialogTest, AKnownHeaderRowProposesItsPresetAndTheFilesDelimiter)
     Child<QListWidget>(dialog, "cbDestField")->setCurrentRow(18);
     sources->setCurrentRow(2);
     Child<QListWidget>(dialog, "cbDestField")->setCurrentRow(0);
+    prompts.onDialog = [](QDialog&) { return int(QDialog::Accepted); };  // the preview confirmed
     import->click();
     const auto plan = dialog.TakePlan();
     ASSERT_TRUE(plan);
