@@ -6,6 +6,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
 
+#include "support/Widgets.h"
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -22,13 +23,7 @@
 namespace cardix {
 namespace {
 
-template <typename T>
-T* Child(const QWidget& parent, const char* name)
-{
-    T* child = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+using test::Child;
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 

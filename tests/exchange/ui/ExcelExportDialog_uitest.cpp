@@ -5,6 +5,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
 
+#include "support/Widgets.h"
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
@@ -35,13 +36,7 @@ public Q_SLOTS:
     void Open(const QUrl& url) { urls << url; }
 };
 
-template <typename T>
-T* Child(const QWidget& parent, const char* name)
-{
-    T* child = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+using test::Child;
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 

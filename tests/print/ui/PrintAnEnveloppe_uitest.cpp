@@ -3,6 +3,7 @@
 #include "print/ui/TPrintAnEnveloppe.h"
 #include "print/ui/TPrintGauge.h"
 
+#include "support/Widgets.h"
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -20,13 +21,7 @@
 namespace cardix {
 namespace {
 
-template <typename T>
-T* Child(const QWidget& parent, const char* name)
-{
-    T* child = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+using test::Child;
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
