@@ -5,8 +5,8 @@
 #include "exchange/ui/TCXExport2AsciiFormatted.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
-
 #include "support/Widgets.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>

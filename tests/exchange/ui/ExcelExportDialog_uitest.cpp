@@ -5,7 +5,6 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
 
-#include "support/Widgets.h"
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
@@ -162,3 +161,4 @@ TEST_F(ExcelExportDialogTest, AWorkbookThatCannotBeCreatedLeavesTheDialogOpen)
 }  // namespace cardix
 
 #include "ExcelExportDialog_uitest.moc"
+#include "support/Widgets.h"

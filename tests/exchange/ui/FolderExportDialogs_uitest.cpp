@@ -5,8 +5,8 @@
 #include "settings/ProgramSettings.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
-
 #include "support/Widgets.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>

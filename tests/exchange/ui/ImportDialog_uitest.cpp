@@ -2,8 +2,8 @@
 #include "exchange/ui/TCXImportFromCSV.h"
 #include "exchange/ui/TImportPreview.h"
 #include "support/ScriptedPrompts.h"
-
 #include "support/Widgets.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>

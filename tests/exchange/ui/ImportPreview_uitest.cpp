@@ -3,8 +3,8 @@
 #include "exchange/ui/TImportPreview.h"
 #include "exchange/ui/VCardImportCommand.h"
 #include "support/ScriptedPrompts.h"
-
 #include "support/Widgets.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>

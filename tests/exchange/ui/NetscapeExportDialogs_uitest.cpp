@@ -5,8 +5,8 @@
 #include "settings/AppPreferences.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
-
 #include "support/Widgets.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>

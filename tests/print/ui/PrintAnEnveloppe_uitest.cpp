@@ -2,8 +2,8 @@
 #include "book/Cp1252.h"
 #include "print/ui/TPrintAnEnveloppe.h"
 #include "print/ui/TPrintGauge.h"
-
 #include "support/Widgets.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
