@@ -4,6 +4,7 @@
 #include "exchange/ui/TCXExport2Excel.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
+#include "support/Widgets.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -161,4 +162,3 @@ TEST_F(ExcelExportDialogTest, AWorkbookThatCannotBeCreatedLeavesTheDialogOpen)
 }  // namespace cardix
 
 #include "ExcelExportDialog_uitest.moc"
-#include "support/Widgets.h"
