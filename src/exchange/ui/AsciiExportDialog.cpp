@@ -1,10 +1,10 @@
 #include "exchange/ui/AsciiExportDialog.h"
 
 #include "app/CentredDialogs.h"
+#include "exchange/ui/ExportDialogParts.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,24 +23,16 @@ AsciiExportDialog::AsciiExportDialog(const AsciiExportKind& kind, const PhoneBoo
     description->setMinimumWidth(320);
     m_includeHeaders = new QCheckBox(QString::fromUtf16(kind.headersCaption));
     m_includeHeaders->setObjectName(QStringLiteral("cbIncludeHeaders"));
-    m_export = new QPushButton(QStringLiteral("Exporter"));
-    m_export->setObjectName(QStringLiteral("btnExport"));
-    m_export->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"));
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    const ExportButtons buttons = MakeExportButtons(this);
+    m_export = buttons.exportButton;
+    m_cancel = buttons.cancel;
     connect(m_export, &QPushButton::clicked, this, &AsciiExportDialog::Export);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_export);
-    buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(description);
     layout->addSpacing(8);
     layout->addWidget(m_includeHeaders);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_export->setFocus();
 }

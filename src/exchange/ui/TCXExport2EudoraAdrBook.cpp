@@ -4,12 +4,12 @@
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
 #include "exchange/EudoraExport.h"
+#include "exchange/ui/ExportDialogParts.h"
 #include "settings/AppPreferences.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,34 +22,20 @@ TCXExport2EudoraAdrBook::TCXExport2EudoraAdrBook(const PhoneBook& book, TAppPref
 {
     setObjectName(QStringLiteral("TCXExport2EudoraAdrBook"));
     setWindowTitle(QStringLiteral("Exporation vers Eudora Address Book"));
-    const auto label = [](const char* name, const char* text) {
-        auto* l = new QLabel(QString::fromUtf8(text));
-        l->setObjectName(QString::fromLatin1(name));
-        l->setWordWrap(true);
-        l->setMinimumWidth(340);
-        return l;
-    };
-    auto* description = label("lblExportDesc1",
-                              "Cette option va exporter vos entrées contenant des adresses E-Mail vers Eudora Address Book.");
-    auto* where = label("lblExportDesc2", "Vous pouvez indiquer le chemin par défaut de Eudora dans Outils|Options|Exportation.");
-    auto* warning = label("lblWarning",
-                          "ATTENTION:  Exporter vers Eudora Address Book écrasera les importations précédentes effectuées par CX97");
-    QFont bold = warning->font();
-    bold.setBold(true);
-    warning->setFont(bold);
+    auto* description = ExportLabel(
+        "lblExportDesc1", QStringLiteral("Cette option va exporter vos entrées contenant des adresses E-Mail vers Eudora Address Book."));
+    description->setMinimumWidth(340);
+    auto* where = ExportLabel(
+        "lblExportDesc2", QStringLiteral("Vous pouvez indiquer le chemin par défaut de Eudora dans Outils|Options|Exportation."));
+    auto* warning = ExportLabel(
+        "lblWarning",
+        QStringLiteral("ATTENTION:  Exporter vers Eudora Address Book écrasera les importations précédentes effectuées par CX97"),
+        true);
 
-    auto* exportButton = new QPushButton(QStringLiteral("Exporter"));
-    exportButton->setObjectName(QStringLiteral("btnExport"));
-    exportButton->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"));
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    const ExportButtons buttons = MakeExportButtons(this);
+    QPushButton* exportButton = buttons.exportButton;
+    m_cancel = buttons.cancel;
     connect(exportButton, &QPushButton::clicked, this, &TCXExport2EudoraAdrBook::Export);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(exportButton);
-    buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(description);
     layout->addSpacing(8);
@@ -57,7 +43,7 @@ TCXExport2EudoraAdrBook::TCXExport2EudoraAdrBook(const PhoneBook& book, TAppPref
     layout->addSpacing(8);
     layout->addWidget(warning);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     exportButton->setFocus();
 }

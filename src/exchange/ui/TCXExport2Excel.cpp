@@ -4,11 +4,11 @@
 #include "app/CentredDialogs.h"
 #include "book/PhoneBook.h"
 #include "exchange/SpreadsheetExport.h"
+#include "exchange/ui/ExportDialogParts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,18 +54,10 @@ TCXExport2Excel::TCXExport2Excel(const PhoneBook& book, QWidget* parent)
         w->setSizePolicy(policy);
         w->hide();
     }
-    m_export = new QPushButton(QStringLiteral("Exporter"));
-    m_export->setObjectName(QStringLiteral("btnExport"));
-    m_export->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"));
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    const ExportButtons buttons = MakeExportButtons(this);
+    m_export = buttons.exportButton;
+    m_cancel = buttons.cancel;
     connect(m_export, &QPushButton::clicked, this, &TCXExport2Excel::Export);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_export);
-    buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(description);
     layout->addSpacing(6);
@@ -74,7 +66,7 @@ TCXExport2Excel::TCXExport2Excel(const PhoneBook& book, QWidget* parent)
     layout->addWidget(m_progressLabel);
     layout->addWidget(m_progress);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_export->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "app/CentredDialogs.h"
 #include "book/PhoneBook.h"
 #include "exchange/FavoritesExport.h"
+#include "exchange/ui/ExportDialogParts.h"
 #include "settings/AppPreferences.h"
 #include "settings/ProgramSettings.h"
 
@@ -22,18 +23,14 @@ TCXExport2IEFavorites::TCXExport2IEFavorites(const PhoneBook& book, const TAppPr
 {
     setObjectName(QStringLiteral("TCXExport2IEFavorites"));
     setWindowTitle(QStringLiteral("Exportation vers les Internet Explorer Favorites"));
-    auto* description = new QLabel(QStringLiteral(
-        "Cette options va exporter les entrées qui contiennent des sites Web vers les Internet Explorer Favorites."));
-    description->setObjectName(QStringLiteral("lblExportDesc1"));
-    description->setWordWrap(true);
+    auto* description = ExportLabel(
+        "lblExportDesc1",
+        QStringLiteral("Cette options va exporter les entrées qui contiennent des sites Web vers les Internet Explorer Favorites."));
     description->setMinimumWidth(340);
-    auto* warning = new QLabel(QStringLiteral("ATTENTION:  Exporter vers les Internet Explorer Favorites écrasera les "
-                                              "exportations précédentes effectuges par CX97."));
-    warning->setObjectName(QStringLiteral("lblWarning"));
-    warning->setWordWrap(true);
-    QFont bold = warning->font();
-    bold.setBold(true);
-    warning->setFont(bold);
+    auto* warning = ExportLabel("lblWarning",
+                                QStringLiteral("ATTENTION:  Exporter vers les Internet Explorer Favorites écrasera les "
+                                               "exportations précédentes effectuges par CX97."),
+                                true);
 
     m_favoritesLabel = new QLabel;
     m_favoritesLabel->setObjectName(QStringLiteral("lblFavoritesFolder"));
@@ -44,21 +41,14 @@ TCXExport2IEFavorites::TCXExport2IEFavorites(const PhoneBook& book, const TAppPr
     connect(change, &QPushButton::clicked, this, [this] { ChooseFolder(); });
     ShowFolder();
 
-    auto* exportButton = new QPushButton(QStringLiteral("Exporter"));
-    exportButton->setObjectName(QStringLiteral("btnExport"));
-    exportButton->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Annuler"));
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    const ExportButtons buttons = MakeExportButtons(this);
+    QPushButton* exportButton = buttons.exportButton;
+    m_cancel = buttons.cancel;
     connect(exportButton, &QPushButton::clicked, this, &TCXExport2IEFavorites::Export);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_favoritesLabel, 1);
     folderRow->addWidget(change);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(exportButton);
-    buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(description);
     layout->addSpacing(8);
@@ -66,7 +56,7 @@ TCXExport2IEFavorites::TCXExport2IEFavorites(const PhoneBook& book, const TAppPr
     layout->addSpacing(8);
     layout->addLayout(folderRow);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     exportButton->setFocus();
 }

@@ -4,13 +4,13 @@
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
 #include "exchange/NetscapeExport.h"
+#include "exchange/ui/ExportDialogParts.h"
 #include "settings/AppPreferences.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,39 +24,23 @@ const QString kDefaultFileHint =
 // The three labels and the two buttons both windows show; returns the cancel button.
 QPushButton* BuildExportWindow(QDialog* dialog, const QString& description, const QString& warning)
 {
-    auto label = [](const QString& text, const char* name) {
-        auto* l = new QLabel(text);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setWordWrap(true);
+    auto label = [](const char* name, const QString& text, bool bold = false) {
+        QLabel* l = ExportLabel(name, text, bold);
         l->setMinimumWidth(380);
         return l;
     };
-    auto* exportButton = new QPushButton(QStringLiteral("Exporter"));
-    exportButton->setObjectName(QStringLiteral("btnExport"));
-    exportButton->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Annuler"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-
-    auto* warningLabel = label(warning, "lblWarning");
-    QFont bold = warningLabel->font();
-    bold.setBold(true);
-    warningLabel->setFont(bold);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(exportButton);
-    buttons->addWidget(cancel);
+    const ExportButtons buttons = MakeExportButtons(dialog);
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(label(description, "lblExportDesc1"));
+    layout->addWidget(label("lblExportDesc1", description));
     layout->addSpacing(6);
-    layout->addWidget(label(kDefaultFileHint, "lblExportDesc2"));
+    layout->addWidget(label("lblExportDesc2", kDefaultFileHint));
     layout->addSpacing(6);
-    layout->addWidget(warningLabel);
+    layout->addWidget(label("lblWarning", warning, true));
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    exportButton->setFocus();
-    return cancel;
+    buttons.exportButton->setFocus();
+    return buttons.cancel;
 }
 
 // The save dialog's request, preset to the preference's file and its folder when there is one.
