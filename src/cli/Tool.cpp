@@ -6,7 +6,6 @@
 #include "book/Cp1252.h"
 #include "book/EntryJson.h"
 #include "book/Merge.h"
-#include "book/SafeSave.h"
 #include "book/SortOrders.h"
 #include "book/VelmEncryption.h"
 #include "exchange/AsciiExport.h"
@@ -21,6 +20,7 @@
 #include "exchange/VCard.h"
 #include "print/BookLayout.h"
 #include "print/Envelope.h"
+#include "print/PdfOutput.h"
 #include "print/PrintRun.h"
 #include "print/PrintStyles.h"
 #include "search/Find.h"
@@ -861,24 +861,12 @@ private:
         return Success;
     }
 
-    // Writes --pdf with what `paint` draws on it. The PDF takes the output's name only once it is
-    // whole, as a saved book does; `paint` answers false when painting could not begin.
+    // Writes --pdf with what `paint` draws on it, whole or not at all.
     int WritePdf(const std::function<bool(QPdfWriter&)>& paint)
     {
-        SafeSaveFile pdf(*m_options.pdf);
-        if (const auto error = pdf.Begin())
-            return Fail(QStringLiteral("Impossible d'écrire ") + *m_options.pdf + QStringLiteral(" (") + error->message
-                        + QLatin1Char(')'));
-        bool painted = false;
-        {
-            QPdfWriter writer(&pdf);
-            writer.setCreator(QStringLiteral("Cardix Pro 97"));
-            painted = paint(writer);
-        }
-        const auto committed = painted ? pdf.Commit() : std::optional<Error>{Error{ErrorCode::WriteFailed, {}}};
-        if (committed)
+        if (const auto error = WritePdfFile(*m_options.pdf, paint))
             return Fail(QStringLiteral("Impossible d'écrire ") + *m_options.pdf
-                        + (committed->message.isEmpty() ? QString() : QStringLiteral(" (") + committed->message + QLatin1Char(')')));
+                        + (error->message.isEmpty() ? QString() : QStringLiteral(" (") + error->message + QLatin1Char(')')));
         return Success;
     }
 

@@ -4,6 +4,7 @@
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
 #include "print/BookLayout.h"
+#include "print/PdfOutput.h"
 #include "print/PreviewZoom.h"
 #include "print/PrintStyles.h"
 #include "print/ui/TPreviewWindow.h"
@@ -16,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -78,7 +80,12 @@ void PrintRun(const PrintContext& context, BookLayout& layout, std::span<TEntryR
 
     const QString documentTitle = context.book.BookFileName();
     context.printer.setDocName(layout.JobName(documentTitle));
-    const auto result = layout.Print(context.printer, documentTitle, range, options);
+    std::optional<BookLayout::RunResult> result;
+    PaintOnPrinter(context.printer, [&](QPagedPaintDevice& device) {
+        result = layout.Print(device, documentTitle, range, options);
+        // A range that selects no page draws nothing: a PDF file keeps what it held.
+        return result.has_value() && result->printed > 0;
+    });
     StoreWorkingLetters(options, style);
     gauge.close();
     if (!result)
@@ -167,6 +174,18 @@ bool PrinterReady(const QPrinter& printer)
     if (printer.outputFormat() == QPrinter::PdfFormat)
         return !printer.outputFileName().isEmpty();
     return !printer.printerName().isEmpty() && QPrinterInfo::availablePrinterNames().contains(printer.printerName());
+}
+
+bool PaintOnPrinter(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return paint(printer);
+    return !WritePdfFile(printer.outputFileName(), [&](QPdfWriter& writer) {
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(printer.resolution());
+        writer.setTitle(printer.docName());
+        return paint(writer);
+    });
 }
 
 void ShowPrintFailure(QWidget* owner, const QPrinter& printer)

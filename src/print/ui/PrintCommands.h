@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -34,6 +35,11 @@ void PrinterSetup(QWidget* owner, QPrinter& printer);
 
 // Whether the printer can take a job: a queue the system lists, or a file to write.
 bool PrinterReady(const QPrinter& printer);
+
+// Draws a job on the printer. A printer printing into a PDF file gets the file whole or not at
+// all, as a saved book: a failed or killed job leaves any earlier file of that name as it was.
+// False when the job could not be made.
+bool PaintOnPrinter(QPrinter& printer, const std::function<bool(QPagedPaintDevice&)>& paint);
 
 // Tells the user that a job could not start on the printer or in its file.
 void ShowPrintFailure(QWidget* owner, const QPrinter& printer);

@@ -179,7 +179,7 @@ void TPrintAnEnveloppe::PrintCopies()
         gauge->StartPage(QStringLiteral("Enveloppe%1 sur %2").arg(copy).arg(choice.copies));
         gauge->SetPercent((copy - 1) * 100 / choice.copies);  // the bar keeps what is done
         // A printer that cannot start a job takes no more of them.
-        if (!envelope.Print(m_printer)) {
+        if (!PaintOnPrinter(m_printer, [&envelope](QPagedPaintDevice& device) { return envelope.Print(device); })) {
             ShowPrintFailure(this, m_printer);
             break;
         }

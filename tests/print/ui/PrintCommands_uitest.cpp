@@ -107,6 +107,28 @@ TEST(PrintCommands, CancellingAnyDialogPrintsNothing)
     }
 }
 
+// Printing into a PDF file replaces it only with a whole job: a range of no page leaves it as it was.
+TEST(PrintCommands, APdfFileIsReplacedOnlyByAPrintedJob)
+{
+    PrintFixture f;
+    {
+        QFile old(f.Pdf());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("ancien");
+    }
+    test::ScriptedPrompts prompts;
+    prompts.onDialog = AcceptAll(QStringLiteral("Z"));
+    FilePrint(f.Setting());
+    QFile kept(f.Pdf());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("ancien"));
+    EXPECT_TRUE(prompts.shown.isEmpty());
+
+    prompts.onDialog = AcceptAll(QStringLiteral("B"));
+    FilePrint(f.Setting());
+    EXPECT_EQ(f.PdfPages(), 1);
+}
+
 TEST(PrintCommands, WithoutAPrinterTheUserIsToldAndNothingIsPrinted)
 {
     PrintFixture f;
