@@ -38,9 +38,19 @@ bool HasWebSite(std::string_view site)
     return !site.empty() && QString::fromLatin1(site.data(), qsizetype(site.size())).compare(QLatin1String("HTTP://"), Qt::CaseInsensitive) != 0;
 }
 
+// The shortcut is written beside its name and renamed over it once whole, so a failed or killed
+// export never leaves a cut shortcut where the earlier one stood. No flush to disk: an export
+// writes thousands of them, and a shortcut lost to a power cut is written again by the next one.
 std::optional<Error> WriteBytes(const QString& fileName, const std::string& bytes)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const QFileInfo info(fileName);
+    const QByteArray target = QFile::encodeName(fileName);
+    const QByteArray part = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part"));
+    const auto failed = [&](int error) {
+        ::unlink(part.constData());
+        return ExportWriteError(fileName, qt_error_string(error));
+    };
+    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return ExportWriteError(fileName, qt_error_string(errno));
     for (std::size_t done = 0; done < bytes.size();) {
@@ -50,12 +60,14 @@ std::optional<Error> WriteBytes(const QString& fileName, const std::string& byte
         if (wrote <= 0) {
             const int error = wrote < 0 ? errno : EIO;
             ::close(fd);
-            return ExportWriteError(fileName, qt_error_string(error));
+            return failed(error);
         }
         done += std::size_t(wrote);
     }
     if (::close(fd) != 0)
-        return ExportWriteError(fileName, qt_error_string(errno));
+        return failed(errno);
+    if (::rename(part.constData(), target.constData()) != 0)
+        return failed(errno);
     return std::nullopt;
 }
 

@@ -185,6 +185,8 @@ TEST_F(FavoritesExportTest, FolderThatCannotBeCreatedOrFileThatCannotBeWrittenGi
                                   + SystemReason(EISDIR) + S(")"));
     EXPECT_EQ(written, 1);
     EXPECT_EQ(ReadAll(Folder() + S("/Abel Aa.url")), Shortcut("www.a.ca"));
+    // Each shortcut is written aside and renamed once whole; nothing is left aside after a failure.
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{S("Abel Aa.url")});
 }
 
 }  // namespace
