@@ -61,6 +61,7 @@ void BookLayout::SetEntries(std::span<TEntryRecord* const> entries, PrintEntryFi
 {
     m_entries = entries;
     m_filter = filter;
+    m_pageTotal.reset();
 }
 
 char BookLayout::Letter(const TEntryRecord& entry) const
@@ -164,6 +165,13 @@ QString BookLayout::CommentText(const TEntryRecord& entry)
     return text;
 }
 
+int BookLayout::PageTotal()
+{
+    if (!m_pageTotal)
+        m_pageTotal = CountPages();
+    return *m_pageTotal;
+}
+
 int BookLayout::CountPages()
 {
     int counter = 0;
@@ -205,7 +213,7 @@ std::optional<BookLayout::RunResult> BookLayout::Print(QPagedPaintDevice& device
 {
     ApplyPrintSettings(documentTitle);
     RunResult result;
-    result.total = CountPages();
+    result.total = PageTotal();
 
     int counter = 0;
     std::size_t next = FillLayout(FirstPassing(0), counter);
@@ -269,7 +277,7 @@ void BookLayout::ApplyPreviewSettings()
 int BookLayout::StartPreview()
 {
     ApplyPreviewSettings();
-    const int total = CountPages();
+    const int total = PageTotal();
     m_visited.clear();
     m_page = 0;
     FillPreviewSheet(FirstPassing(0));

@@ -78,8 +78,10 @@ public:
     // The letters the current sheet shows (its letter tab; blank on the cover).
     virtual QString TabText() const = 0;
 
-    // The page total with the cover counted.
+    // The page total with the cover counted, laying out every sheet.
     virtual int CountPages();
+    // The same total, counted once for the entries and filter given last.
+    int PageTotal();
     // The progress window's label for a sheet; `page` is the page counter after it, as
     // OnPagePrinted gives it ("Page 3 sur 16").
     virtual QString PageLabel(int page, int total) const;
@@ -157,6 +159,7 @@ protected:
     PrintTemplate m_template;
     std::span<TEntryRecord* const> m_entries;
     PrintEntryFilter m_filter;
+    std::optional<int> m_pageTotal;
     // The preview's position: the page counter and the first entry of the next sheet, and where
     // each sheet reached so far started.
     struct SheetStart {

@@ -277,7 +277,7 @@ std::optional<BookLayout::RunResult> TPocketSized::Print(QPagedPaintDevice& devi
     // This booklet's run never records printed letters: no range dialog ever shows them.
     ApplyPrintSettings(documentTitle);
     RunResult result;
-    result.total = CountPages();
+    result.total = PageTotal();
     int counter = 1;
     std::size_t next = FillLayout(0, counter);
     auto told = [&] {
@@ -303,7 +303,7 @@ std::optional<BookLayout::RunResult> TPocketSized::Print(QPagedPaintDevice& devi
 int TPocketSized::StartPreview()
 {
     ApplyPreviewSettings();
-    const int total = CountPages();
+    const int total = PageTotal();
     m_sheets.clear();
     FillPocketPreviewSheet({1, 0, PhoneLine::None});
     m_engine.NoMorePages = false;

@@ -54,7 +54,7 @@ void PrintRun(const PrintContext& context, BookLayout& layout, std::span<TEntryR
     }
 
     LoadWorkingLetters(options, style);
-    const int total = layout.CountPages();
+    const int total = layout.PageTotal();
     if (layout.HasFilterAndRange()) {
         TPrintOptions rangeDialog(context.owner);
         rangeDialog.SetTotal(total);
