@@ -67,7 +67,7 @@ LayoutSettings Settings(const PhoneBook& book)
 void BM_PrintThroughCommand(benchmark::State& state)
 {
     const int style = int(state.range(1));
-    if (!CreateBookLayout(style, {})) {
+    if (!HasBookLayout(style)) {
         state.SkipWithError("no layout for this style");
         return;
     }
@@ -131,7 +131,7 @@ public:
 void BM_PreviewPageChange(benchmark::State& state)
 {
     const int style = int(state.range(1));
-    if (!CreateBookLayout(style, {})) {
+    if (!HasBookLayout(style)) {
         state.SkipWithError("no layout for this style");
         return;
     }

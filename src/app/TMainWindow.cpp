@@ -978,10 +978,7 @@ void TMainWindow::FilePrintEnveloppe()
                 [this] { PrinterSetup(m_envelopeDialog, Printer()); });
     }
     UpdateEntry();
-    LayoutSettings settings = LayoutSettings::From(m_prefs);
-    settings.convertAccents = Book().Context().collator.ConvertAccents();
-    settings.dateFormat = Book().Context().dateFormat;
-    m_envelopeDialog->SetSources(Book().CurrentEntry(), Book().Options(), settings);
+    m_envelopeDialog->SetSources(Book().CurrentEntry(), Book().Options(), LayoutSettings::From(m_prefs, Book().Context()));
     CentreOver(m_envelopeDialog, this);
     ExecDialog(*m_envelopeDialog);
 }

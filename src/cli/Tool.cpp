@@ -402,7 +402,7 @@ public:
             return Usage(QStringLiteral("envelope demande --pdf SORTIE"));
         if (printing && (!m_options.style || !m_options.pdf))
             return Usage(QStringLiteral("print demande --style N et --pdf SORTIE"));
-        if (printing && !CreateBookLayout(*m_options.style, {}))
+        if (printing && !HasBookLayout(*m_options.style))
             return Usage(QStringLiteral("style non disponible : %1").arg(*m_options.style));
         if (printing && (m_options.filter || m_options.pages || m_options.letters)
             && !CreateBookLayout(*m_options.style, {})->HasFilterAndRange())
@@ -836,10 +836,7 @@ private:
         const int style = *m_options.style;
         TBookOptions& options = book.Options();
         const PrintEntryOrder order(book);
-        LayoutSettings settings = LayoutSettings::From(m_prefs);
-        settings.convertAccents = book.Context().collator.ConvertAccents();
-        settings.dateFormat = book.Context().dateFormat;
-        const std::unique_ptr<BookLayout> layout = CreateBookLayout(style, settings);
+        const std::unique_ptr<BookLayout> layout = CreateBookLayout(style, LayoutSettings::From(m_prefs, book.Context()));
         layout->Title = m_options.title.value_or(FromCp1252(options.BookletTitle));
         layout->SetEntries(order.Entries(), layout->HasFilterAndRange() ? PrintEntryFilter(*filter, options)
                                                                         : PrintEntryFilter());

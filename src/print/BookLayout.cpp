@@ -6,6 +6,7 @@
 #include "print/CmpAddressBook.h"
 #include "print/Franklin.h"
 #include "print/PocketSized.h"
+#include "print/PrintStyles.h"
 #include "settings/AppPreferences.h"
 
 #include <QStringList>
@@ -21,6 +22,14 @@ LayoutSettings LayoutSettings::From(const TAppPreferences& prefs)
     s.addressFormat = prefs.AddressFormat;
     s.dontPrintBorders = prefs.cbDontPrintBorders;
     s.convertAccents = ConvertAccents(prefs);
+    return s;
+}
+
+LayoutSettings LayoutSettings::From(const TAppPreferences& prefs, const SortContext& book)
+{
+    LayoutSettings s = From(prefs);
+    s.convertAccents = book.collator.ConvertAccents();
+    s.dateFormat = book.dateFormat;
     return s;
 }
 
@@ -312,6 +321,12 @@ void BookLayout::PreviewPrevious(TPrintPage& engine)
     m_visited.pop_back();
     m_page = previous.counter;
     FillPreviewSheet(previous.first);
+}
+
+bool HasBookLayout(int style)
+{
+    // Every style of the table has its layout.
+    return FindPrintStyle(style) != nullptr;
 }
 
 std::unique_ptr<BookLayout> CreateBookLayout(int style, const LayoutSettings& settings)

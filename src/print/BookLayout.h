@@ -2,6 +2,7 @@
 
 #include "book/DateFormat.h"
 #include "book/EntryRecord.h"
+#include "book/PhoneBook.h"
 #include "print/PrintPage.h"
 #include "print/PrintRun.h"
 
@@ -31,6 +32,8 @@ struct LayoutSettings {
     QDate today = QDate::currentDate();
 
     static LayoutSettings From(const TAppPreferences& prefs);
+    // The preferences' settings, with the accents rule and date format the open book sorts by.
+    static LayoutSettings From(const TAppPreferences& prefs, const SortContext& book);
 };
 
 // The writing line every grid cell holds until an entry fills it.
@@ -171,6 +174,8 @@ protected:
     std::vector<SheetStart> m_visited;
 };
 
+// Whether a print style has a layout, without building one.
+bool HasBookLayout(int style);
 // The layout of a print style, or null when the style has none.
 std::unique_ptr<BookLayout> CreateBookLayout(int style, const LayoutSettings& settings);
 

@@ -97,7 +97,7 @@ void RunCommand(const PrintContext& context, Run run)
     TPrintStyleDialog dialog(context.owner);
     dialog.Configure(run == Run::Print ? TPrintStyleDialog::Mode::Print : TPrintStyleDialog::Mode::Preview);
     for (const PrintStyleDef& def : kPrintStyles)
-        dialog.SetStyleEnabled(def.code, CreateBookLayout(def.code, {}) != nullptr);
+        dialog.SetStyleEnabled(def.code, HasBookLayout(def.code));
     dialog.SetStyle(InitialPrintStyle(context.prefs));
     QObject::connect(&dialog, &TPrintStyleDialog::PrinterSetupRequested, &dialog,
                      [&] { PrinterSetup(&dialog, context.printer); });
@@ -111,9 +111,7 @@ void RunCommand(const PrintContext& context, Run run)
     const PrintStyleDef* def = FindPrintStyle(style);
     context.printer.setPageOrientation(def->orientation);
 
-    LayoutSettings settings = LayoutSettings::From(context.prefs);
-    settings.convertAccents = context.book.Context().collator.ConvertAccents();
-    settings.dateFormat = context.book.Context().dateFormat;
+    const LayoutSettings settings = LayoutSettings::From(context.prefs, context.book.Context());
     const std::unique_ptr<BookLayout> layout = CreateBookLayout(style, settings);
     layout->Title = FromCp1252(context.book.Options().BookletTitle);
 
