@@ -19,7 +19,7 @@ if [ "${1:-}" = "--tests" ]; then
     shared-mime-info libfile-mimeinfo-perl desktop-file-utils  # the installation test
     xvfb x11-utils openbox  # the launching and dialer-window tests: a private X server, xmessage
     cups printer-driver-cups-pdf  # the printing test: a private scheduler with a PDF queue
-    libreoffice-calc-nogui  # the test that opens an exported CSV in LibreOffice Calc
+    libreoffice-calc-nogui  # the tests that open an exported CSV and workbook in LibreOffice Calc
     python3-openpyxl  # the spreadsheet export's test reads the workbook back cell by cell
     python3-vobject  # the vCard export's test reads the cards back with another program's parser
   )

@@ -245,6 +245,12 @@ std::optional<Error> WriteTextExport(QIODevice& out, std::span<TEntryRecord* con
     return writer.Flush(true);
 }
 
+Error ExportReadError(ErrorCode code, const QString& fileName, const QString& reason)
+{
+    return Error{code, QStringLiteral("Impossible de lire le fichier ") + QDir::toNativeSeparators(fileName)
+                           + QStringLiteral("\r\n(") + reason + QLatin1Char(')')};
+}
+
 Error ExportWriteError(const QString& fileName, const QString& reason)
 {
     return Error{ErrorCode::WriteFailed, QStringLiteral("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(fileName)

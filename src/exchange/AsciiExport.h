@@ -141,5 +141,7 @@ std::optional<Error> ExportTextFile(const QString& fileName, const PhoneBook& bo
 
 // "Impossible d'écrire le fichier NAME" and the system's reason.
 Error ExportWriteError(const QString& fileName, const QString& reason);
+// "Impossible de lire le fichier NAME" and the reason below it, for the files the exchange reads.
+Error ExportReadError(ErrorCode code, const QString& fileName, const QString& reason);
 
 }  // namespace cardix

@@ -71,8 +71,7 @@ Error NotBookmarks(const QString& fileName)
 
 Error ReadError(const QString& fileName, int error)
 {
-    return Error{ErrorCode::ReadFailed, QStringLiteral("Impossible de lire le fichier ") + QDir::toNativeSeparators(fileName)
-                                            + QStringLiteral("\r\n(") + SystemReason(error) + QLatin1Char(')')};
+    return ExportReadError(ErrorCode::ReadFailed, fileName, SystemReason(error));
 }
 
 // The whole of a regular file; its errno otherwise (EISDIR for a folder, 0 for another kind).

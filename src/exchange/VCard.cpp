@@ -1061,16 +1061,16 @@ std::variant<VCardImport, Error> ReadVCardFile(const QString& fileName, const Sh
     QFile file(fileName);
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile())
-        return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible de lire le fichier %1\r\n(ce n'est pas un fichier)").arg(shown)};
+        return ExportReadError(ErrorCode::CannotOpen, fileName, QStringLiteral("ce n'est pas un fichier"));
     if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible de lire le fichier %1\r\n(%2)").arg(shown, file.errorString())};
+        return ExportReadError(ErrorCode::CannotOpen, fileName, file.errorString());
     if (file.size() > kFileLimit)
         return Error{ErrorCode::BadInput, QStringLiteral("Le fichier %1 n'a pas été importé : plus de %2 Mo.")
                                               .arg(shown)
                                               .arg(kFileLimit >> 20)};
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return Error{ErrorCode::ReadFailed, QStringLiteral("Impossible de lire le fichier %1\r\n(%2)").arg(shown, file.errorString())};
+        return ExportReadError(ErrorCode::ReadFailed, fileName, file.errorString());
     auto read = ReadVCards(data, dates, model);
     if (auto* error = std::get_if<Error>(&read))
         error->message = QStringLiteral("Le fichier %1 n'a pas été importé.\r\n").arg(shown) + error->message;

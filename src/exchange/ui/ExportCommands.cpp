@@ -39,7 +39,6 @@ void RunVCardExport(QWidget* owner, const PhoneBook& book)
 
 bool RunExport(std::string_view code, QWidget* owner, PhoneBook& book, TAppPreferences& prefs)
 {
-    Q_UNUSED(prefs);
     if (code == "addressbook")
         RunNetscapeAdrBookExport(owner, book, prefs);
     else if (code == "bookmarks")

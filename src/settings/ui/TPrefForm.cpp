@@ -511,10 +511,7 @@ void TPrefForm::SetProgramSettings(const ProgramSettings& settings)
 
 ProgramSettings TPrefForm::TakeProgramSettings() const
 {
-    ProgramSettings settings = LoadProgramSettings();
-    settings.dialerCommand = m_dialerCommand->text().trimmed();
-    settings.faxProgram = m_faxProgram->text().trimmed();
-    return settings;
+    return ProgramSettings{m_dialerCommand->text().trimmed(), m_faxProgram->text().trimmed()};
 }
 
 QWidget* TPrefForm::BuildWindowTab()
