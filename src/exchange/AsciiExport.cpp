@@ -17,7 +17,6 @@
 namespace cardix {
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t(1) << 20;  // bytes handed to the file at once
 constexpr std::string_view kLineEnd = "\r\n";
 
 std::string HeaderBytes(const ExportColumn& column)
@@ -74,28 +73,6 @@ void AppendCsvValue(std::string& out, std::string_view text)
     else
         out += '"';
 }
-
-// Lines gathered into large blocks before they reach the device.
-class BlockWriter {
-public:
-    explicit BlockWriter(QIODevice& out) : m_out(out) { m_buffer.reserve(kBlockSize + 8192); }
-    std::string& Buffer() { return m_buffer; }
-    // Hands the block over once it is full (or always, with `force`).
-    std::optional<Error> Flush(bool force = false)
-    {
-        if (m_buffer.empty() || (!force && m_buffer.size() < kBlockSize))
-            return std::nullopt;
-        const auto size = qint64(m_buffer.size());
-        if (m_out.write(m_buffer.data(), size) != size)
-            return Error{ErrorCode::WriteFailed, m_out.errorString()};
-        m_buffer.clear();
-        return std::nullopt;
-    }
-
-private:
-    QIODevice& m_out;
-    std::string m_buffer;
-};
 
 // A file written straight to its name, as it goes: what reached it before a failure stays. Its
 // error text is the system's reason.
@@ -243,6 +220,22 @@ std::optional<Error> WriteTextExport(QIODevice& out, std::span<TEntryRecord* con
             return error;
     }
     return writer.Flush(true);
+}
+
+BlockWriter::BlockWriter(QIODevice& out) : m_out(out)
+{
+    m_buffer.reserve(kBlockSize + 16384);
+}
+
+std::optional<Error> BlockWriter::Flush(bool force)
+{
+    if (m_buffer.empty() || (!force && m_buffer.size() < kBlockSize))
+        return std::nullopt;
+    const auto size = qint64(m_buffer.size());
+    if (m_out.write(m_buffer.data(), size) != size)
+        return Error{ErrorCode::WriteFailed, m_out.errorString()};
+    m_buffer.clear();
+    return std::nullopt;
 }
 
 Error ExportReadError(ErrorCode code, const QString& fileName, const QString& reason)

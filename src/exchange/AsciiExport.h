@@ -141,6 +141,20 @@ std::optional<Error> ExportTextFile(const QString& fileName, const PhoneBook& bo
 
 // "Impossible d'écrire le fichier NAME" and the system's reason.
 Error ExportWriteError(const QString& fileName, const QString& reason);
+
+// The lines of an export gathered into blocks of a megabyte before they reach the device.
+class BlockWriter {
+public:
+    static constexpr std::size_t kBlockSize = std::size_t(1) << 20;
+    explicit BlockWriter(QIODevice& out);
+    std::string& Buffer() { return m_buffer; }
+    // Hands the block over once it is full (or whatever it holds, with `force`).
+    std::optional<Error> Flush(bool force = false);
+
+private:
+    QIODevice& m_out;
+    std::string m_buffer;
+};
 // "Impossible de lire le fichier NAME" and the reason below it, for the files the exchange reads.
 Error ExportReadError(ErrorCode code, const QString& fileName, const QString& reason);
 

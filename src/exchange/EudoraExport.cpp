@@ -112,24 +112,14 @@ void AppendNicknameLines(std::string& out, const TEntryRecord& entry)
 
 std::optional<Error> WriteNicknameExport(QIODevice& out, std::span<TEntryRecord* const> entries)
 {
-    constexpr std::size_t kBlockSize = std::size_t(1) << 20;
-    std::string buffer;
-    buffer.reserve(kBlockSize + 16384);
-    const auto flush = [&](bool force) -> std::optional<Error> {
-        if (buffer.empty() || (!force && buffer.size() < kBlockSize))
-            return std::nullopt;
-        if (out.write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size()))
-            return Error{ErrorCode::WriteFailed, out.errorString()};
-        buffer.clear();
-        return std::nullopt;
-    };
+    BlockWriter writer(out);
     for (const TEntryRecord* entry : entries) {
-        AppendNicknameLines(buffer, *entry);
-        if (auto error = flush(false))
+        AppendNicknameLines(writer.Buffer(), *entry);
+        if (auto error = writer.Flush())
             return error;
     }
-    buffer += kLineEnd;
-    return flush(true);
+    writer.Buffer() += kLineEnd;
+    return writer.Flush(true);
 }
 
 void EnsureTrailingSeparator(std::string& location)

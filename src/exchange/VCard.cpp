@@ -21,7 +21,6 @@ namespace cardix {
 namespace {
 
 constexpr std::size_t kFoldWidth = 75;  // octets of a line, its CR LF aside
-constexpr std::size_t kWriteBlock = 1 << 20;
 constexpr qint64 kFileLimit = qint64(512) << 20;  // bytes of a file the import reads at most
 constexpr int kShownChars = 40;                   // of a value or line quoted in a message
 
@@ -904,18 +903,6 @@ void Reader::Finish(Card& card)
     m_result.entries.push_back(std::move(card.entry));
 }
 
-// Hands the buffer to the device once a block is full, or whatever it holds with `force`.
-std::optional<Error> Flush(QIODevice& device, std::string& out, bool force)
-{
-    if (out.empty() || (!force && out.size() < kWriteBlock))
-        return std::nullopt;
-    const auto size = qint64(out.size());
-    if (device.write(out.data(), size) != size)
-        return Error{ErrorCode::WriteFailed, device.errorString()};
-    out.clear();
-    return std::nullopt;
-}
-
 }  // namespace
 
 void AppendVCard(std::string& out, const TEntryRecord& entry, VCardVersion version, const TBookOptions& options,
@@ -1026,14 +1013,13 @@ void AppendVCard(std::string& out, const TEntryRecord& entry, VCardVersion versi
 std::optional<Error> WriteVCardExport(QIODevice& out, std::span<TEntryRecord* const> entries, VCardVersion version,
                                       const TBookOptions& options, const ShortDateFormat& dates)
 {
-    std::string buffer;
-    buffer.reserve(kWriteBlock + 16384);
+    BlockWriter writer(out);
     for (const TEntryRecord* entry : entries) {
-        AppendVCard(buffer, *entry, version, options, dates);
-        if (auto error = Flush(out, buffer, false))
+        AppendVCard(writer.Buffer(), *entry, version, options, dates);
+        if (auto error = writer.Flush())
             return error;
     }
-    return Flush(out, buffer, true);
+    return writer.Flush(true);
 }
 
 std::optional<Error> ExportVCardFile(const QString& fileName, const PhoneBook& book, VCardVersion version,
