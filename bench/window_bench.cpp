@@ -205,8 +205,8 @@ void BM_InitialChangedInLastName100k(benchmark::State& state)
 }
 BENCHMARK(BM_InitialChangedInLastName100k)->Unit(benchmark::kMillisecond);
 
-// The import dialog answered as a user would: the file chosen, its eleven columns mapped, then
-// "Terminer"; the other boxes as NoPrompts answers them.
+// The import dialog answered as a user would: the file chosen, its eleven columns mapped,
+// "Terminer", the preview confirmed; the other boxes as NoPrompts answers them.
 class ImportPrompts final : public Prompts {
 public:
     QString file;
@@ -216,6 +216,9 @@ public:
     bool Password(const std::string&) override { return false; }
     int Dialog(QDialog& dialog) override
     {
+        // The preview of what the import will build is confirmed as it stands.
+        if (dialog.inherits("cardix::TImportPreview"))
+            return int(QDialog::Accepted);
         auto* import = dialog.findChild<QPushButton*>(QStringLiteral("btnImport"));
         auto* sources = dialog.findChild<QListWidget*>(QStringLiteral("cbSourceField"));
         auto* destinations = dialog.findChild<QListWidget*>(QStringLiteral("cbDestField"));
@@ -231,9 +234,9 @@ public:
     }
 };
 
-// File > Importer of a 100,000-line CSV through the window, the dialog's grid filled, until the
-// new book's first entry is drawn (bar: 2 s), beside the import alone (reading, splitting,
-// building, sorting) in the same iterations.
+// File > Importer of a 100,000-line CSV through the window, the dialog's grid filled and the
+// preview's report made, until the new book's first entry is drawn (bar: 2 s), beside the import
+// alone (reading, splitting, building, sorting) in the same iterations.
 void BM_ImportThroughWindow100k(benchmark::State& state)
 {
     Config& config = Config::Get();
