@@ -243,6 +243,8 @@ void TPrintPage::drawElement(QPainter& painter, const PageElement& e)
     case ElementKind::Grid: {
         const int lw = e.gridLineWidth;
         const QPen outline(Qt::black, lw * vUnit_, Qt::SolidLine);
+        // One font for every cell: chosen with the first text, not again per cell.
+        bool fontChosen = false;
         int cellLeft = 0;
         for (int c = 0; c < e.colCount; ++c) {
             const int w = e.columnWidth(c);
@@ -267,7 +269,9 @@ void TPrintPage::drawElement(QPainter& painter, const PageElement& e)
                 }
                 const QString text = e.cell(c, row);
                 if (!text.isEmpty()) {
-                    selectFont(painter, e.font);
+                    if (!fontChosen)
+                        selectFont(painter, e.font);
+                    fontChosen = true;
                     painter.setPen(Qt::black);
                     cellRect.setLeft(cellRect.left() + 2 * hUnit_);
                     painter.drawText(cellRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
