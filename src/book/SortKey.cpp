@@ -173,10 +173,16 @@ int KeyCollator::Compare(std::string_view a, std::string_view b) const
 char EntryLetter(const TEntryRecord& entry, const KeyCollator& collator,
                  const ShortDateFormat& dateFormat)
 {
-    std::string key = SortKey(SortByLastName, entry, dateFormat);
-    if (collator.ConvertAccents())
-        key = FoldAccents(key);
-    return UpperCp1252(key.front());
+    return EntryLetter(entry, collator.ConvertAccents(), dateFormat);
+}
+
+char EntryLetter(const TEntryRecord& entry, bool convertAccents, const ShortDateFormat& dateFormat)
+{
+    const std::string key = SortKey(SortByLastName, entry, dateFormat);
+    char c = key.empty() ? ' ' : key.front();
+    if (convertAccents)
+        c = FoldAccent(c);
+    return UpperCp1252(c);
 }
 
 }  // namespace cardix

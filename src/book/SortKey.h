@@ -55,5 +55,6 @@ private:
 // converted, in upper case.
 char EntryLetter(const TEntryRecord& entry, const KeyCollator& collator,
                  const ShortDateFormat& dateFormat);
+char EntryLetter(const TEntryRecord& entry, bool convertAccents, const ShortDateFormat& dateFormat);
 
 }  // namespace cardix

@@ -75,11 +75,7 @@ void BookLayout::SetEntries(std::span<TEntryRecord* const> entries, PrintEntryFi
 
 char BookLayout::Letter(const TEntryRecord& entry) const
 {
-    std::string key = SortKey(SortByLastName, entry, m_settings.dateFormat);
-    char c = key.empty() ? ' ' : key.front();
-    if (m_settings.convertAccents)
-        c = FoldAccent(c);
-    return UpperCp1252(c);
+    return EntryLetter(entry, m_settings.convertAccents, m_settings.dateFormat);
 }
 
 std::size_t BookLayout::FirstPassing(std::size_t from) const
