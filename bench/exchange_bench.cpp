@@ -67,7 +67,7 @@ void BM_CsvImport100k(benchmark::State& state)
         auto table = ReadCsvFile(path);
         PhoneBook book(Context());
         if (auto* csv = std::get_if<CsvTable>(&table))
-            BuildImportedBook(*csv, mapping, book);
+            BuildImportedBook(CsvImportPlan{.table = std::move(*csv), .mapping = mapping}, book);
         import += SecondsSince(start);
         if (book.EntryCount() != 100000)
             state.SkipWithError("the import lost lines");
@@ -482,6 +482,89 @@ void BM_VCardImport10k(benchmark::State& state)
     state.counters["ratio_to_read_lines"] = lines > 0 ? imported / lines : 0;
 }
 BENCHMARK(BM_VCardImport10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 10,000 cards as phones, webmail and mail clients write them: the three versions, quoted-printable
+// names, untyped values before typed ones, quoted and bare type lists, grouped properties with
+// their labels, folded notes, a photo, identities.
+QString AwkwardCardsFile()
+{
+    const QString path = ExportPath("awkward.vcf");
+    if (QFileInfo::exists(path))
+        return path;
+    std::string out;
+    for (int i = 0; i < 10000; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string tail = std::to_string(1000 + i % 9000);
+        switch (i % 3) {
+        case 0:
+            out += "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                   "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=89mond" + n + ";Genevi=C3=A8ve;;Mme;\r\n"
+                   "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Genevi=C3=A8ve =C3=89mond" + n + "\r\n"
+                   "TEL;VOICE:+1 418 555 " + tail + "\r\nTEL;CELL;HOME:+1 418 556 " + tail + "\r\n"
+                   "TEL;WORK;FAX:+1 418 557 " + tail + "\r\nEMAIL;INTERNET:g" + n + "@exemple.ca\r\n"
+                   "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;1234 rue Saint-Denis=0D=0AApp. 5;Montr=C3=A9al;QC;H2X 3K8;Canada\r\n"
+                   "LABEL;HOME;ENCODING=QUOTED-PRINTABLE:1234 rue Saint-Denis=0D=0AMontr=C3=A9al QC H2X 3K8\r\n"
+                   "NOTE;ENCODING=QUOTED-PRINTABLE:Amie d'enfance.=0D=0APr=C3=A9f=C3=A8re le soir, pas=\r\n le matin.\r\n"
+                   "BDAY:19601225\r\nEND:VCARD\r\n";
+            break;
+        case 1:
+            out += "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.0//EN\r\n"
+                   "N:Tremblay" + n + ";Luc;Marie;Dr.;\r\nFN:Luc Tremblay" + n + "\r\nORG:Clinique du Parc;Cardiologie\r\n"
+                   "TITLE:Cardiologue\r\nitem1.TEL;type=pref:+1 514 555 " + tail + "\r\n"
+                   "TEL;type=IPHONE;type=CELL;type=VOICE:+1 514 556 " + tail + "\r\n"
+                   "TEL;type=WORK;type=VOICE:+1 514 557 " + tail + "\r\n"
+                   "item2.EMAIL;type=INTERNET:luc" + n + "@exemple.ca\r\nEMAIL;type=INTERNET;type=HOME;type=pref:l" + n + "@maison.ca\r\n"
+                   "item3.ADR;type=WORK;type=pref:;;1000\\, rue Sherbrooke Ouest;Montr\xC3\xA9" "al;QC;H3A 3G4;Canada\r\n"
+                   "item3.X-ABADR:ca\r\nitem4.URL;type=pref:http://www.clinique.ca\r\nitem4.X-ABLabel:_$!<HomePage>!$_\r\n"
+                   "BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-04\r\n"
+                   "NOTE:Consultations le mardi\\, le jeudi et un samedi sur deux\\; rappeler la veille\\nDeuxi\xC3\xA8me ligne\r\n"
+                   " de la note\\, pli\xC3\xA9" "e sur plusieurs lignes comme les t\xC3\xA9l\xC3\xA9phones l'\xC3\xA9" "crivent.\r\n"
+                   "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0aHBwg\r\n"
+                   "UID:5C4B6D2E-" + tail + "-4F7A-9B1C-3D2E1F0A" + tail + "\r\nEND:VCARD\r\n";
+            break;
+        default:
+            out += "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1ee" + tail + "\r\n"
+                   "FN:Zo\xC3\xA9 Gagnon" + n + "\r\nN:Gagnon" + n + ";Zo\xC3\xA9;;;\r\n"
+                   "TEL;VALUE=uri;TYPE=\"voice,home\":tel:+1-819-555-" + tail + "\r\n"
+                   "TEL;VALUE=uri;TYPE=\"cell,text\";PREF=1:tel:+1-819-556-" + tail + "\r\n"
+                   "EMAIL;TYPE=work:zoe" + n + "@bureau.ca\r\nEMAIL:zoe" + n + "@exemple.ca\r\n"
+                   "ADR;TYPE=home;LABEL=\"12 rue des Lilas\\nGatineau QC J8X 1A1\":;;12 rue des Lilas;Gatineau;QC;J8X 1A1;Canada\r\n"
+                   "BDAY:--0203\r\nGENDER:F\r\nX-SOCIALPROFILE;TYPE=twitter:https://twitter.com/zoe" + n + "\r\nEND:VCARD\r\n";
+            break;
+        }
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(out.data(), qint64(out.size()));
+    return path;
+}
+
+// Reading those cards and building the book (bar: within 1.5 times what it took before the
+// two-pass placement, the yearless birthdays and the identities), beside reading the lines alone.
+void BM_VCardImportAwkward10k(benchmark::State& state)
+{
+    const QString path = AwkwardCardsFile();
+    double imported = 0, lines = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        auto read = ReadVCardFile(path, SpreadsheetBook().Context().dateFormat);
+        auto* cards = std::get_if<VCardImport>(&read);
+        if (!cards || cards->entries.size() != 10000) {
+            state.SkipWithError("the cards were not read");
+            break;
+        }
+        PhoneBook book(Context());
+        BuildVCardBook(std::move(*cards), book);
+        const double seconds = SecondsSince(start);
+        imported += seconds;
+        state.SetIterationTime(seconds);
+        lines += ReadLinesSeconds(path);
+    }
+    const double n = double(state.iterations());
+    state.counters["read_lines_ms"] = lines * 1000 / n;
+    state.counters["ratio_to_read_lines"] = lines > 0 ? imported / lines : 0;
+}
+BENCHMARK(BM_VCardImportAwkward10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---- end of vCard ------------------------------------------------------------------------------
 

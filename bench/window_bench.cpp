@@ -254,7 +254,7 @@ void BM_ImportThroughWindow100k(benchmark::State& state)
             auto table = ReadCsvFile(prompts.file);
             PhoneBook book(Context());
             if (auto* csv = std::get_if<CsvTable>(&table))
-                BuildImportedBook(*csv, mapping, book);
+                BuildImportedBook(CsvImportPlan{.table = std::move(*csv), .mapping = mapping}, book);
         }
         alone += SecondsSince(start);
 

@@ -1,8 +1,12 @@
 // Reads arbitrary bytes as a delimited text file (the first byte chooses the delimiter) and builds
-// the imported book with every column mapped: neither may crash, every line becomes one entry,
-// every line holds as many values as the first, and no field exceeds its capacity.
+// the imported book, through a preset when the first line is one's header row (typed columns,
+// birthdays), else with every column mapped, and the import's report: none may crash, every line
+// becomes one entry, every line holds as many values as the first, and no field exceeds its
+// capacity.
 #include "book/PhoneBook.h"
 #include "exchange/CsvImport.h"
+#include "exchange/CsvPresets.h"
+#include "exchange/ImportReport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,12 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (table->columns < 1 || table->columns > cardix::kCsvColumnLimit
         || table->ends.size() != std::size_t(table->rows) * std::size_t(table->columns))
         std::abort();
-    std::vector<int> mapping(std::size_t(table->columns));
-    for (std::size_t c = 0; c < mapping.size(); ++c)
-        mapping[c] = int(c % cardix::kCsvDestinations.size());
+    cardix::CsvImportPlan plan;
+    plan.table = std::move(*table);
+    const int rows = plan.table.rows;
+    const auto preset = cardix::DetectCsvPreset(cardix::CsvRowValues(plan.table, 0));
+    const bool byPreset = preset && cardix::ApplyCsvPreset(*preset, plan);
+    if (!byPreset) {
+        plan.mapping.resize(std::size_t(plan.table.columns));
+        for (std::size_t c = 0; c < plan.mapping.size(); ++c)
+            plan.mapping[c] = int(c % cardix::kCsvDestinations.size());
+    }
     cardix::PhoneBook book{cardix::SortContext{}};
-    cardix::BuildImportedBook(*table, mapping, book);
-    if (book.EntryCount() != table->rows)
+    (void)cardix::CsvImportReport(plan, book.Context().dateFormat);
+    cardix::BuildImportedBook(plan, book);
+    if (book.EntryCount() != plan.table.rows || (!byPreset && rows != plan.table.rows))
         std::abort();
     for (const cardix::TEntryRecord* entry : book.SortView().Entries())
         for (const cardix::TextFieldDef& def : cardix::kTextFields)

@@ -247,11 +247,15 @@ QDate BirthdayIn(int year, int month, int day)
     return QDate(year, month, day);
 }
 
-QString Announcement(const QString& when, const TEntryRecord& entry, int age)
+// Without the year of birth (a birthday kept without its year) there is no age to tell.
+QString Announcement(const QString& when, const TEntryRecord& entry, const QDate& birthday, const QDate& due)
 {
     return when + Text(entry, EntryField::FirstName) + QLatin1Char(' ') + Text(entry, EntryField::LastName)
-           + QStringLiteral(" a son anniversaire le ") + Text(entry, EntryField::Birthday) + QStringLiteral(" (age: ")
-           + QString::number(age) + QStringLiteral(")\r\n");
+           + QStringLiteral(" a son anniversaire le ") + Text(entry, EntryField::Birthday)
+           + (IsYearless(birthday) ? QString()
+                                   : QStringLiteral(" (age: ") + QString::number(due.year() - birthday.year())
+                                         + QLatin1Char(')'))
+           + QStringLiteral("\r\n");
 }
 
 }  // namespace
@@ -278,16 +282,15 @@ QString BirthdayAnnouncements(const SortedView& view, const QDate& today, const 
         // would otherwise announce a birthday a few days ahead as a year and a few days ahead.
         const bool thisYearComing = today.daysTo(thisYear) >= 0;
         const QDate due = thisYearComing ? thisYear : nextYear;
-        const int age = due.year() - birthday->year();
         const qint64 days = today.daysTo(due);
         if (days == 0) {
             if (!settings.today)
                 continue;
-            text += Announcement(QStringLiteral("AJOURD'HUI: "), *entry, age);
+            text += Announcement(QStringLiteral("AJOURD'HUI: "), *entry, *birthday, due);
         } else if (days <= settings.daysBefore) {
             const QString when = QStringLiteral("DANS ") + QString::number(days)
                                  + (days >= 2 ? QStringLiteral(" JOURS: ") : QStringLiteral(" JOUR: "));
-            text += Announcement(when, *entry, age);
+            text += Announcement(when, *entry, *birthday, due);
         } else {
             continue;
         }

@@ -940,11 +940,11 @@ void TMainWindow::FileImportCsv()
         return;
     m_session.Close();
     ShowClosedBook();
-    const std::optional<CsvImportPlan> plan = RunCsvImportDialog(this);
+    const std::optional<CsvImportPlan> plan = RunCsvImportDialog(this, Book().Context().dateFormat);
     if (!plan)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_session.Import([&plan](PhoneBook& book) { BuildImportedBook(plan->table, plan->mapping, book); });
+    m_session.Import([&plan](PhoneBook& book) { BuildImportedBook(*plan, book); });
     QApplication::restoreOverrideCursor();
     ShowNewBook();
     m_panels[ModifiedPanel]->setText(U(u"Importé"));

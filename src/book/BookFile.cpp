@@ -201,7 +201,7 @@ ShortDateFormat HeaderDateFormat(ConstRecord header, std::size_t offset)
     return f;
 }
 
-bool NoteInvalidBirthday(TEntryRecord& entry)
+BirthdayNote NoteInvalidBirthday(TEntryRecord& entry)
 {
     std::string note = ToCp1252(msg::InvalidBirthdayHead).value_or(std::string());
     note += " \"";
@@ -209,11 +209,15 @@ bool NoteInvalidBirthday(TEntryRecord& entry)
     note += "\" ";
     note += ToCp1252(msg::InvalidBirthdayTail).value_or(std::string());
     note += "\r\n";
+    // A comment that already begins with the note keeps it once: every opening would otherwise add
+    // another copy until the user's own text is pushed out at the comment's capacity.
+    if (entry.Text(EntryField::Comment).starts_with(note))
+        return BirthdayNote::AlreadyThere;
     note += entry.Text(EntryField::Comment);
     if (note.size() > FieldDef(EntryField::Comment).capacity)
-        return false;
+        return BirthdayNote::NoRoom;
     entry.SetText(EntryField::Comment, note);
-    return true;
+    return BirthdayNote::Added;
 }
 
 void AnnounceBirthdaysChanged(PhoneBook& book, ReadContext& context)
@@ -234,8 +238,9 @@ void ConvertBirthday(TEntryRecord& entry, const ShortDateFormat& writer, PhoneBo
         entry.SetText(EntryField::Birthday, FormatDate(*date, context.current));
         return;
     }
-    NoteInvalidBirthday(entry);
-    AnnounceBirthdaysChanged(book, context);
+    // Told once: a comment that holds the note from an earlier opening leaves the book unchanged.
+    if (NoteInvalidBirthday(entry) != BirthdayNote::AlreadyThere)
+        AnnounceBirthdaysChanged(book, context);
 }
 
 OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fileName,

@@ -115,9 +115,11 @@ ShortDateFormat HeaderDateFormat(ConstRecord header, std::size_t offset);
 // a date stays as it is, announced in front of the comment, and the book is marked modified.
 void ConvertBirthday(TEntryRecord& entry, const ShortDateFormat& writer, PhoneBook& book,
                      ReadContext& context);
-// Puts the invalid-birthday note in front of the comment. A comment too long to take the note
-// whole in front of it is left as it is (false): the user's text is never cut for the note.
-bool NoteInvalidBirthday(TEntryRecord& entry);
+// Puts the invalid-birthday note in front of the comment, unless the comment already begins with
+// it. A comment too long to take the note whole in front of it is left as it is: the user's text
+// is never cut for the note.
+enum class BirthdayNote { Added, AlreadyThere, NoRoom };
+BirthdayNote NoteInvalidBirthday(TEntryRecord& entry);
 // Marks the book modified and shows "Anniversaires modifié".
 void AnnounceBirthdaysChanged(PhoneBook& book, ReadContext& context);
 

@@ -31,6 +31,12 @@ ShortDateFormat CurrentShortDateFormat();
 // The locale whose names and collation apply: the system one, French (Canada) under C or POSIX.
 QLocale RegionalLocale();
 
+// A birthday whose year is not known (a phone's "--03-04") is kept as that day of the year 1604,
+// as the address books of the Apple world keep it: every reader of the book still finds a valid
+// date, and the reminder still comes on the day. 1604 is a leap year, so 29 February is kept too.
+inline constexpr int kYearlessYear = 1604;
+inline bool IsYearless(QDate date) { return date.year() == kYearlessYear; }
+
 // Reads a date typed in a short date format: one to three numbers separated by the separator, in
 // the pattern's day-month-year order; two numbers mean this year; a year of one or two digits
 // falls within the fifty years either side of today (asked of the clock only when needed). Nothing

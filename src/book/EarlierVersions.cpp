@@ -28,7 +28,7 @@ void CheckDosBirthday(TEntryRecord& entry, PhoneBook& book, ReadContext& context
     const std::string_view birthday = entry.Text(EntryField::Birthday);
     if (birthday.empty() || ParseDate(birthday, context.current))
         return;
-    if (NoteInvalidBirthday(entry))
+    if (NoteInvalidBirthday(entry) != BirthdayNote::NoRoom)
         entry.SetText(EntryField::Birthday, {});
     AnnounceBirthdaysChanged(book, context);
 }

@@ -1,5 +1,7 @@
 #include "book/PhoneBook.h"
 
+#include "book/EntryUid.h"
+
 #include "book/Cp1252.h"
 
 #include <algorithm>
@@ -165,6 +167,8 @@ void PhoneBook::SortEntries(int code)
 TEntryRecord* PhoneBook::CreateEntry(const TEntryRecord& model)
 {
     TEntryRecord* entry = InsertEntry(std::make_unique<TEntryRecord>(model), nullptr);
+    // A created entry is a new contact: it never shares the identity of its model.
+    GiveNewUid(*entry);
     ViewKey key = MakeViewKey(m_sortOrder, *entry, m_context);
     const std::size_t at = m_view.UpperBound(key.collation);
     m_view.Insert(at, entry, std::move(key));

@@ -113,8 +113,8 @@ public:
 
     // The sort command: the view of the whole list for `code`, the first entry current.
     void SortEntries(int code);
-    // Add and duplicate: a copy of `model` first in the list, at its sorted place in the view,
-    // current, the book modified.
+    // Add and duplicate: a copy of `model` with an identity of its own, first in the list, at its
+    // sorted place in the view, current, the book modified.
     TEntryRecord* CreateEntry(const TEntryRecord& model);
     // After the current entry was edited: the book is modified and the entry moves to its place.
     void CurrentEntryChanged();

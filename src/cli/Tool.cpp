@@ -1006,34 +1006,32 @@ private:
                             .arg(mapping->size())
                             .arg(csv.columns));
         // The preset maps the columns its header row names, and the row is not imported.
-        std::vector<int> columns(mapping->size(), 0);
-        std::vector<std::string> header;
+        PhoneBook book(Context());
+        CsvImportPlan plan;
+        plan.table = std::move(csv);
         if (m_options.preset) {
             const std::size_t preset = *CsvPresetByCode(m_options.preset->toStdString());
             const QString file = QStringLiteral("« ") + m_options.positional.at(0) + QStringLiteral(" »");
-            header = CsvRowValues(csv, 0);
-            const auto named = CsvPresetMapping(preset, header);
-            if (!named)
-                return Fail(QStringLiteral("La première ligne de %1 ne nomme aucune colonne de %2")
-                                .arg(file, QString::fromUtf16(CsvPresets()[preset].caption)));
-            csv.DropFirstRow();
-            if (csv.rows == 0)
+            if (!ApplyCsvPreset(preset, plan))
+                return Fail(file + QStringLiteral(" n'a pas été importé. ")
+                            + CsvHeaderNotKnown(preset, CsvRowValues(plan.table, 0))
+                            + QStringLiteral(" Associez les colonnes avec --map C=CHAMP."));
+            if (plan.table.rows == 0)
                 return Fail(file + QStringLiteral(" ne contient que sa ligne d'en-tête : aucune entrée à importer"));
-            columns = *named;
         }
+        plan.mapping.resize(std::size_t(plan.table.columns), 0);
         for (std::size_t c = 0; c < mapping->size(); ++c) {
             if ((*mapping)[c] >= 0)
-                columns[c] = (*mapping)[c];
+                plan.mapping[c] = (*mapping)[c];
         }
         // The preview's report, as the dialog lists it.
         ToolHost host(m_err);
         QByteArray notices;
-        for (const QString& notice : CsvImportReport(csv, columns, header).Lines()) {
+        for (const QString& notice : CsvImportReport(plan, book.Context().dateFormat).Lines()) {
             host.Say(notice);
             notices += (notices.isEmpty() ? "\n    " : ",\n    ") + JsonString(notice);
         }
-        PhoneBook book(Context());
-        BuildImportedBook(csv, columns, book);
+        BuildImportedBook(plan, book);
         if (const int status = Write(book, m_options.positional.at(1)); status != Success)
             return status;
         m_out.write("{\n  \"entries\": " + QByteArray::number(book.EntryCount()) + ",\n  \"notices\": ["

@@ -2,8 +2,10 @@
 
 #include "book/BookOptions.h"
 #include "book/Cp1252.h"
+#include "book/EntryUid.h"
 #include "book/PhoneBook.h"
 #include "exchange/CsvPresets.h"
+#include "exchange/ImportReport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -575,58 +577,285 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
     return table;
 }
 
-void BuildImportedBook(const CsvTable& table, std::span<const int> mapping, PhoneBook& book)
+namespace {
+
+QString QuotedText(const QString& text) { return QStringLiteral("« ") + text + QStringLiteral(" »"); }
+
+// A value as one line: each line break a blank, as a field other than a comment holds it.
+std::string_view OneLine(std::string_view value, std::string& flat)
+{
+    if (value.find('\r') == std::string_view::npos && value.find('\n') == std::string_view::npos)
+        return value;
+    flat.clear();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const bool crlf = value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n';
+        flat.push_back(value[i] == '\r' || value[i] == '\n' ? ' ' : value[i]);
+        i += crlf ? 1 : 0;
+    }
+    return flat;
+}
+
+// The pieces of a value that holds several, as Google writes them: "a ::: b".
+std::vector<std::string_view> Several(std::string_view value)
+{
+    std::vector<std::string_view> pieces;
+    for (;;) {
+        const std::size_t at = value.find(" ::: ");
+        pieces.push_back(value.substr(0, at));
+        if (at == std::string_view::npos)
+            return pieces;
+        value.remove_prefix(at + 5);
+    }
+}
+
+constexpr std::size_t kPartCount = 9;
+
+}  // namespace
+
+// The groups of the columns placed by type, in the order of their first column.
+struct CsvRowBuilder::Groups {
+    struct Group {
+        std::size_t propertyRow = 0;
+        int number = 0;
+        int typeColumn = -1;
+        std::array<int, kPartCount> columns;  // per part, its column or -1
+    };
+    std::vector<Group> list;
+};
+
+CsvRowBuilder::CsvRowBuilder(const CsvImportPlan& plan, const ShortDateFormat& dates)
+    : m_plan(plan), m_dates(dates), m_groups(std::make_unique<Groups>())
+{
+    const CsvTable& table = plan.table;
+    std::array<std::vector<int>, kTextFieldCount> sources;
+    for (int c = 0; c < table.columns && std::size_t(c) < plan.mapping.size(); ++c) {
+        const int to = plan.mapping[std::size_t(c)];
+        if (to > 0 && std::size_t(to) < kCsvDestinations.size()) {
+            sources[std::size_t(*kCsvDestinations[std::size_t(to)].field)].push_back(c);
+        } else if (to == kCsvByType && std::size_t(c) < plan.typed.size() && plan.typed[std::size_t(c)]) {
+            const CsvTypedColumn& typed = *plan.typed[std::size_t(c)];
+            if (typed.part == CsvValuePart::Type)
+                continue;  // read through the typeColumn of its group's values
+            auto& list = m_groups->list;
+            auto group = std::find_if(list.begin(), list.end(), [&](const Groups::Group& g) {
+                return g.propertyRow == typed.propertyRow && g.number == typed.group;
+            });
+            if (group == list.end()) {
+                Groups::Group added;
+                added.propertyRow = typed.propertyRow;
+                added.number = typed.group;
+                added.typeColumn = typed.typeColumn;
+                added.columns.fill(-1);
+                list.push_back(added);
+                group = list.end() - 1;
+            }
+            group->columns[std::size_t(typed.part)] = c;
+        }
+    }
+    for (std::size_t f = 0; f < kTextFieldCount; ++f)
+        if (!sources[f].empty())
+            m_fields.emplace_back(EntryField(f), std::move(sources[f]));
+}
+
+CsvRowBuilder::~CsvRowBuilder() = default;
+
+bool CsvRowBuilder::ReportsRows() const
+{
+    const bool birthdays = m_plan.birthdays && std::any_of(m_fields.begin(), m_fields.end(), [](const auto& f) {
+                               return f.first == EntryField::Birthday;
+                           });
+    return birthdays || !m_groups->list.empty();
+}
+
+void CsvRowBuilder::Build(int row, TEntryRecord& entry, ImportReport* report) const
+{
+    const CsvTable& table = m_plan.table;
+    const int line = std::size_t(row) < table.rowLines.size() ? table.rowLines[std::size_t(row)]
+                                                              : row + (m_plan.header.empty() ? 1 : 2);
+    const auto columnName = [this](int c) {
+        return std::size_t(c) < m_plan.header.size() ? QLatin1Char(' ') + QuotedText(FromCp1252(m_plan.header[std::size_t(c)]))
+                                                     : QString();
+    };
+    std::string joined, flat;
+    for (const auto& [field, columns] : m_fields) {
+        const std::uint16_t kept = kCsvDestinations[std::size_t(*CsvDestinationOf(field))].kept;
+        // The comments keep their lines; any other field holds one line.
+        const bool lines = field == EntryField::Comment || field == EntryField::CieComment;
+        joined.clear();
+        for (const int c : columns) {
+            std::string_view value = table.Cell(row, c);
+            if (!lines)
+                value = OneLine(value, flat);
+            value = value.substr(0, kept);
+            if (lines && value.ends_with('\r'))
+                value.remove_suffix(1);
+            if (value.empty())
+                continue;
+            if (!joined.empty())
+                joined.push_back(' ');
+            joined.append(value);
+        }
+        if (field == EntryField::Birthday && m_plan.birthdays && !joined.empty()) {
+            // A preset's birthdays are dates in the file's forms, written in the book's format.
+            const QString text = FromCp1252(joined);
+            const ImportedDate read = ReadImportedDate(text, *m_plan.birthdays);
+            if (read.date) {
+                joined = FormatDate(*read.date, m_dates);
+            } else if (read.empty) {
+                joined.clear();
+                entry.SetText(field, {});
+            } else if (report) {
+                report->Add(QStringLiteral("Ligne %1, colonne %2%3 : %4 n'est pas une date connue ; gardé tel quel")
+                                .arg(line)
+                                .arg(columns.front() + 1)
+                                .arg(columnName(columns.front()), QuotedText(text)));
+            }
+        }
+        if (!joined.empty())
+            entry.SetText(field, joined);
+    }
+    if (m_groups->list.empty())
+        return;
+
+    // The typed values of the row, each in the slot its type names, or the next free one.
+    struct Value {
+        SlotRequest request;
+        std::array<std::string, 6> fields;  // in the order of the row's fields
+        int column;
+        std::string label;
+        std::string shown;
+    };
+    std::vector<Value> values;
+    const TEntryRecord& model = TEntryRecord::Default();
+    VCardRows taken;
+    for (std::size_t r = 0; r < kVCardPropertyCount; ++r) {
+        const VCardPropertyDef& def = kVCardProperties[r];
+        if (def.ring == VCardRing::Own)
+            continue;
+        for (std::size_t f = 0; f < def.fieldCount; ++f)
+            if (!entry.Text(def.fields[f]).empty() && entry.Text(def.fields[f]) != model.Text(def.fields[f]))
+                taken[r] = true;
+    }
+    for (const Groups::Group& group : m_groups->list) {
+        const std::string_view typeText = group.typeColumn >= 0 ? table.Cell(row, group.typeColumn) : std::string_view();
+        const std::vector<std::string_view> labels = Several(typeText);
+        std::array<std::vector<std::string_view>, kPartCount> parts;
+        std::size_t count = 0;
+        for (std::size_t part = 0; part < kPartCount; ++part) {
+            if (group.columns[part] < 0)
+                continue;
+            const std::string_view cell = table.Cell(row, group.columns[part]);
+            if (!cell.empty())
+                parts[part] = Several(cell);
+            count = std::max(count, parts[part].size());
+        }
+        const bool address = kVCardProperties[group.propertyRow].shape == VCardShape::Address;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto piece = [&](CsvValuePart part) {
+                const auto& list = parts[std::size_t(part)];
+                return k < list.size() ? std::string(list[k]) : std::string();
+            };
+            Value value;
+            value.label = std::string(labels.size() == count ? labels[k] : typeText);
+            value.column = -1;
+            for (const int c : group.columns)
+                if (c >= 0 && (value.column < 0 || c < value.column))
+                    value.column = c;
+            if (address) {
+                std::array<QString, 6> fields;
+                if (piece(CsvValuePart::Street).empty() && piece(CsvValuePart::Town).empty()
+                    && piece(CsvValuePart::PostalCode).empty() && !piece(CsvValuePart::Formatted).empty()) {
+                    fields = SplitPostalLabel(FromCp1252(piece(CsvValuePart::Formatted))).parts;
+                } else {
+                    // The street's first line is Street1; its other lines, the extended address and
+                    // the post office box make Street2.
+                    QStringList street = FromCp1252(piece(CsvValuePart::Street)).split(QStringLiteral("\r\n"));
+                    QStringList second = street.mid(1);
+                    second << FromCp1252(piece(CsvValuePart::Extended)) << FromCp1252(piece(CsvValuePart::PoBox));
+                    second.removeAll(QString());
+                    fields = {street.front(), second.join(QStringLiteral(", ")), FromCp1252(piece(CsvValuePart::Town)),
+                              FromCp1252(piece(CsvValuePart::Region)), FromCp1252(piece(CsvValuePart::PostalCode)),
+                              FromCp1252(piece(CsvValuePart::Country))};
+                }
+                QStringList shown;
+                for (std::size_t f = 0; f < 6; ++f) {
+                    value.fields[f] = ToCp1252(fields[f]).value_or(std::string());
+                    if (!fields[f].isEmpty())
+                        shown << fields[f].simplified();
+                }
+                value.shown = ToCp1252(shown.join(QStringLiteral(", "))).value_or(std::string());
+            } else {
+                value.fields[0] = std::string(OneLine(piece(CsvValuePart::Value), flat));
+                value.shown = value.fields[0];
+            }
+            if (std::all_of(value.fields.begin(), value.fields.end(), [](const std::string& f) { return f.empty(); }))
+                continue;
+            // Google's labels: "Mobile", "Home Fax", "* Work" (the star marks the first one).
+            std::string_view label = value.label;
+            value.request.preferred = label.starts_with("* ");
+            if (value.request.preferred)
+                label.remove_prefix(2);
+            std::vector<std::string> words;
+            for (std::size_t at = 0; at < label.size();) {
+                const std::size_t end = std::min(label.find(' ', at), label.size());
+                if (end > at)
+                    words.emplace_back(label.substr(at, end - at));
+                at = end + 1;
+            }
+            NormaliseTypes(words);
+            value.request.row = group.propertyRow;
+            value.request.kind = KindOfTypes(kVCardProperties[group.propertyRow].property, words);
+            values.push_back(std::move(value));
+        }
+    }
+    std::vector<SlotRequest> requests;
+    for (const Value& value : values)
+        requests.push_back(value.request);
+    const std::vector<SlotChoice> choices = PlaceInSlots(requests, taken);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Value& value = values[i];
+        const auto where = [&] {
+            return QStringLiteral("Ligne %1, colonne %2%3").arg(line).arg(value.column + 1).arg(columnName(value.column))
+                   + (value.label.empty() ? QString() : QStringLiteral(" (") + FromCp1252(value.label) + QLatin1Char(')'));
+        };
+        if (!choices[i].row) {
+            if (report)
+                report->Add(where() + QStringLiteral(" : plus de place libre ; %1 ignoré").arg(QuotedText(FromCp1252(value.shown))));
+            continue;
+        }
+        const VCardPropertyDef& def = kVCardProperties[*choices[i].row];
+        for (std::size_t f = 0; f < def.fieldCount; ++f) {
+            if (value.fields[f].empty())
+                continue;
+            const std::size_t capacity = FieldDef(def.fields[f]).capacity;
+            if (report && value.fields[f].size() > capacity)
+                report->Add(where() + QStringLiteral(" : valeur de %1 caractères coupée aux %2 de %3")
+                                          .arg(value.fields[f].size())
+                                          .arg(capacity)
+                                          .arg(QuotedText(QString::fromUtf16(
+                                              kCsvDestinations[std::size_t(*CsvDestinationOf(def.fields[f]))].caption))));
+            entry.SetText(def.fields[f], value.fields[f]);
+        }
+        if (report && choices[i].moved)
+            report->Add(where() + QStringLiteral(" : %1 placé dans %2")
+                                      .arg(QuotedText(FromCp1252(value.shown)), QuotedText(SlotCaption(*choices[i].row))));
+    }
+}
+
+void BuildImportedBook(const CsvImportPlan& plan, PhoneBook& book)
 {
     book.ClearEntries();
     book.SetPassword(false, {});
     book.SetBookFileName(kUntitledBookName);
     ResetBookOptions(book.Options());
 
-    // The columns of each field, in column order.
-    std::array<std::vector<int>, kTextFieldCount> sources;
-    for (int c = 0; c < table.columns && std::size_t(c) < mapping.size(); ++c) {
-        const int to = mapping[std::size_t(c)];
-        if (to > 0 && std::size_t(to) < kCsvDestinations.size())
-            sources[std::size_t(*kCsvDestinations[std::size_t(to)].field)].push_back(c);
-    }
-    std::vector<std::pair<EntryField, std::uint16_t>> fields;  // the mapped fields and what they keep
-    for (std::size_t f = 0; f < kTextFieldCount; ++f) {
-        if (!sources[f].empty())
-            fields.emplace_back(EntryField(f), kCsvDestinations[std::size_t(*CsvDestinationOf(EntryField(f)))].kept);
-    }
-
     // Each new entry goes first in the list, so the list holds the lines last to first.
+    const CsvRowBuilder builder(plan, book.Context().dateFormat);
     const TEntryRecord& model = book.Options().DefaultEntry;
-    std::string joined, flat;
-    for (int r = table.rows - 1; r >= 0; --r) {
+    for (int r = plan.table.rows - 1; r >= 0; --r) {
         auto entry = std::make_unique<TEntryRecord>(model);
-        for (const auto& [field, kept] : fields) {
-            // The comments keep their lines; any other field holds one line.
-            const bool lines = field == EntryField::Comment || field == EntryField::CieComment;
-            joined.clear();
-            for (const int c : sources[std::size_t(field)]) {
-                std::string_view value = table.Cell(r, c);
-                if (!lines && value.find('\r') != std::string_view::npos) {
-                    flat.clear();
-                    for (std::size_t i = 0; i < value.size(); ++i) {
-                        const bool crlf = value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n';
-                        flat.push_back(value[i] == '\r' ? ' ' : value[i]);
-                        i += crlf ? 1 : 0;
-                    }
-                    value = flat;
-                }
-                value = value.substr(0, kept);
-                if (lines && value.ends_with('\r'))
-                    value.remove_suffix(1);
-                if (value.empty())
-                    continue;
-                if (!joined.empty())
-                    joined.push_back(' ');
-                joined.append(value);
-            }
-            if (!joined.empty())
-                entry->SetText(field, joined);
-        }
+        builder.Build(r, *entry, nullptr);
+        GiveNewUid(*entry);
         book.AppendEntry(std::move(entry));
     }
     book.SortEntries(SortByLastName);

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "book/EntryRecord.h"
+#include "book/DateFormat.h"
 #include "book/Error.h"
+#include "exchange/ContactMapping.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +21,7 @@
 namespace cardix {
 
 class PhoneBook;
+struct ImportReport;
 
 // What the reader holds of a comma-delimited file: characters per line, per value, and columns.
 inline constexpr std::size_t kCsvLineLimit = 4096;
@@ -74,6 +78,25 @@ inline constexpr std::array<CsvDestination, 33> kCsvDestinations{{
 // The destination number of an entry field, or nothing when the list does not offer it.
 std::optional<int> CsvDestinationOf(EntryField field);
 
+// The destination, after the list's own, of a column whose values go where the type another
+// column of their row gives them (Google's "Phone 2 - Value" beside "Phone 2 - Type"); offered
+// only for such columns.
+inline constexpr int kCsvByType = int(kCsvDestinations.size());
+inline constexpr const char16_t* kCsvByTypeCaption = u"Selon son type dans le fichier";
+
+// The part of a value a column holds, for a column placed by type; Type is the column that gives
+// the type of its group's values.
+enum class CsvValuePart : std::uint8_t { Value, Street, Extended, PoBox, Town, Region, PostalCode, Country, Formatted, Type };
+
+// A column placed by type: the columns of one group (the same property and number) make one value,
+// or several when they hold " ::: " between them, as Google writes them.
+struct CsvTypedColumn {
+    std::size_t propertyRow;  // the first row of TEL, EMAIL, URL or ADR in the vCard table
+    int group;                // the group's number in the file
+    CsvValuePart part;
+    int typeColumn;           // the column of its type, or -1
+};
+
 enum class CsvEncoding { Auto, Utf8, Windows1252 };
 
 struct CsvReadOptions {
@@ -111,10 +134,15 @@ struct CsvTable {
     std::vector<int> rowLines;      // the file line each row starts on (a quoted value may span lines)
 };
 
-// What the import dialog hands back: the file's values and, per column, its destination number.
+// What the import dialog hands back: the file's values and, per column, its destination number;
+// with a preset, the names of the header row taken out of the values, the columns placed by type
+// and how the file writes birthdays.
 struct CsvImportPlan {
-    CsvTable table;
-    std::vector<int> mapping;
+    CsvTable table{};
+    std::vector<int> mapping{};
+    std::vector<std::string> header{};
+    std::vector<std::optional<CsvTypedColumn>> typed{};  // per column, those the preset reads by type
+    std::optional<DateOrder> birthdays{};  // birthdays read as dates in these forms, not copied as text
 };
 
 // The values of one line: quotes protect delimiters, a value written between quotes loses them
@@ -128,10 +156,31 @@ std::vector<std::string> SplitCsvLine(std::string_view line, char delimiter);
 // changes between the passes.
 std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvReadOptions& options = {});
 
-// Replaces the book's entries with one copy of the default entry per line, each taking its mapped
-// values (an imported non-empty value replaces the default's; two columns of one field are joined
-// with a space; a line break becomes a blank outside the two comments), sorted by last name: a new
-// untitled book, modified.
-void BuildImportedBook(const CsvTable& table, std::span<const int> mapping, PhoneBook& book);
+// Replaces the book's entries with one copy of the default entry per line, each with an identity
+// of its own and taking its mapped values (an imported non-empty value replaces the default's; two
+// columns of one field are joined with a space; a line break becomes a blank outside the two
+// comments; a preset's birthdays become dates in the book's format and its typed values go to the
+// slots their types name), sorted by last name: a new untitled book, modified.
+void BuildImportedBook(const CsvImportPlan& plan, PhoneBook& book);
+
+// Builds the entries of a plan's rows one at a time, and says what the preset's birthdays and typed
+// values lose or move (the plain columns' losses are counted by CsvImportReport itself).
+class CsvRowBuilder {
+public:
+    CsvRowBuilder(const CsvImportPlan& plan, const ShortDateFormat& dates);
+    ~CsvRowBuilder();
+    // Whether a row can lose or move values beyond what its plain columns lose.
+    bool ReportsRows() const;
+    // Fills `entry`, a copy of the default entry, from row `row`; the lines of what was moved, not
+    // placed or not read go to `report` when one is given.
+    void Build(int row, TEntryRecord& entry, ImportReport* report) const;
+
+private:
+    struct Groups;
+    const CsvImportPlan& m_plan;
+    const ShortDateFormat& m_dates;
+    std::vector<std::pair<EntryField, std::vector<int>>> m_fields;  // the plain fields and their columns
+    std::unique_ptr<Groups> m_groups;
+};
 
 }  // namespace cardix

@@ -47,8 +47,14 @@ QStringList ImportReport::Lines() const
     return lines;
 }
 
-ImportReport CsvImportReport(const CsvTable& table, std::span<const int> mapping, std::span<const std::string> header)
+ImportReport CsvImportReport(const CsvImportPlan& plan, const ShortDateFormat& dates)
 {
+    const CsvTable& table = plan.table;
+    const std::span<const int> mapping = plan.mapping;
+    const std::span<const std::string> header = plan.header;
+    const CsvRowBuilder builder(plan, dates);
+    const bool built = builder.ReportsRows();
+    TEntryRecord scratch;
     ImportReport report;
     report.entries = table.rows;
     // The file's line of a row as the reader found it; a table built by hand has one line per row,
@@ -69,9 +75,13 @@ ImportReport CsvImportReport(const CsvTable& table, std::span<const int> mapping
             report.losses << make();
     };
 
+    const auto byType = [&](int column) {
+        return std::size_t(column) < mapping.size() && mapping[std::size_t(column)] == kCsvByType
+               && std::size_t(column) < plan.typed.size() && plan.typed[std::size_t(column)];
+    };
     // Whole columns first: a column nobody placed loses every value it holds.
     for (int c = 0; c < table.columns; ++c) {
-        if (destinationOf(c) != 0)
+        if (destinationOf(c) != 0 || byType(c))
             continue;
         int held = 0;
         for (int r = 0; r < table.rows; ++r)
@@ -105,7 +115,8 @@ ImportReport CsvImportReport(const CsvTable& table, std::span<const int> mapping
             continue;
         }
         const int line = m.captured(1).toInt();
-        if (line < firstLine || (m.hasCaptured(2) && destinationOf(m.captured(2).toInt() - 1) == 0))
+        if (line < firstLine
+            || (m.hasCaptured(2) && destinationOf(m.captured(2).toInt() - 1) == 0 && !byType(m.captured(2).toInt() - 1)))
             continue;
         notices.emplace_back(line, &notice);
     }
@@ -155,6 +166,11 @@ ImportReport CsvImportReport(const CsvTable& table, std::span<const int> mapping
                         .arg(capacity)
                         .arg(Quoted(Caption(destination)));
                 });
+        }
+        // What a preset's birthdays and typed values lose or move, as the row is built.
+        if (built) {
+            scratch = TEntryRecord::Default();
+            builder.Build(r, scratch, &report);
         }
     }
     for (; next < notices.size(); ++next)

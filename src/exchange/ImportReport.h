@@ -29,13 +29,13 @@ struct ImportReport {
     QStringList Lines() const;
 };
 
-// The report of BuildImportedBook(table, mapping): the reader's notices for the mapped columns,
-// each value longer than its destination keeps or than its field holds once joined, and each
-// column left at "Ignorer ce champs" that holds values (one line per column). `header` holds the
-// names of the file's first line when it was taken out of the table: the lines are then counted
-// from the second and the ignored columns named.
-ImportReport CsvImportReport(const CsvTable& table, std::span<const int> mapping,
-                             std::span<const std::string> header = {});
+// The report of BuildImportedBook(plan): the reader's notices for the mapped columns, each value
+// longer than its destination keeps or than its field holds once joined, each column left at
+// "Ignorer ce champs" that holds values (one line per column), and with a preset each birthday it
+// cannot read and each typed value placed in another slot than its type names or not placed.
+// When the plan holds the names of the file's first line, the lines are counted from the second
+// and the ignored columns named. Birthdays are read for the date format `dates`.
+ImportReport CsvImportReport(const CsvImportPlan& plan, const ShortDateFormat& dates);
 
 // The report of BuildVCardBook(import): the losses the reader listed.
 ImportReport VCardImportReport(const VCardImport& import);

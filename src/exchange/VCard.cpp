@@ -2,9 +2,11 @@
 
 #include "book/BookOptions.h"
 #include "book/Cp1252.h"
+#include "book/EntryUid.h"
 #include "book/PhoneBook.h"
 #include "book/SortOrders.h"
 #include "exchange/AsciiExport.h"
+#include "exchange/VCardSyntax.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,88 +18,17 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace cardix {
 namespace {
 
-constexpr std::size_t kFoldWidth = 75;  // octets of a line, its CR LF aside
+using namespace vcard;
+
 constexpr qint64 kFileLimit = qint64(512) << 20;  // bytes of a file the import reads at most
-constexpr int kShownChars = 40;                   // of a value or line quoted in a message
+constexpr std::string_view kProductId = "PRODID:-//Varlo Software//Cardix 97//FR\r\n";
 
 // ---- writing -------------------------------------------------------------------------------
-
-// The UTF-8 bytes of each Windows-1252 byte.
-struct Utf8Of {
-    std::array<std::array<char, 3>, 256> bytes{};
-    std::array<std::uint8_t, 256> size{};
-};
-
-const Utf8Of& Utf8Table()
-{
-    static const Utf8Of table = [] {
-        Utf8Of t;
-        for (int b = 0; b < 256; ++b) {
-            const char c = char(b);
-            const QByteArray utf8 = FromCp1252(std::string_view(&c, 1)).toUtf8();
-            t.size[std::size_t(b)] = std::uint8_t(std::min<qsizetype>(utf8.size(), 3));
-            std::memcpy(t.bytes[std::size_t(b)].data(), utf8.constData(), t.size[std::size_t(b)]);
-        }
-        return t;
-    }();
-    return table;
-}
-
-// Appends an entry text as UTF-8: line breaks become \n, and with `escape` backslashes, commas and
-// semicolons get their backslash.
-void AppendText(std::string& line, std::string_view text, bool escape = true)
-{
-    const Utf8Of& utf8 = Utf8Table();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        switch (c) {
-        case '\\':
-        case ',':
-        case ';':
-            if (escape)
-                line.push_back('\\');
-            line.push_back(c);
-            break;
-        case '\r':
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            line += "\\n";
-            break;
-        case '\n':
-            line += "\\n";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x80) {
-                line.push_back(c);
-            } else {
-                const auto b = std::size_t(static_cast<unsigned char>(c));
-                line.append(utf8.bytes[b].data(), utf8.size[b]);
-            }
-        }
-    }
-}
-
-// A logical line onto `out`, folded: at most 75 octets a line, continuations starting with a
-// blank, never cutting a UTF-8 sequence.
-void AppendFolded(std::string& out, std::string_view line)
-{
-    std::size_t width = kFoldWidth;
-    while (line.size() > width) {
-        std::size_t cut = width;
-        while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
-            --cut;
-        out.append(line.substr(0, cut));
-        out += "\r\n ";
-        line.remove_prefix(cut);
-        width = kFoldWidth - 1;
-    }
-    out.append(line);
-    out += "\r\n";
-}
 
 const TEntryRecord& FreshEntry()
 {
@@ -118,12 +49,15 @@ bool RowWritten(const VCardPropertyDef& row, const TEntryRecord& entry)
     return false;
 }
 
-// The four-digit year, month and day of a date, basic (4.0) or extended (3.0).
+// A date, basic (4.0) or extended (3.0); a birthday kept without its year is written without it.
 std::string IsoDate(QDate date, VCardVersion version)
 {
     char text[16];
-    std::snprintf(text, sizeof text, version == VCardVersion::V40 ? "%04d%02d%02d" : "%04d-%02d-%02d", date.year(),
-                  date.month(), date.day());
+    const bool v4 = version == VCardVersion::V40;
+    if (IsYearless(date))
+        std::snprintf(text, sizeof text, v4 ? "--%02d%02d" : "--%02d-%02d", date.month(), date.day());
+    else
+        std::snprintf(text, sizeof text, v4 ? "%04d%02d%02d" : "%04d-%02d-%02d", date.year(), date.month(), date.day());
     return text;
 }
 
@@ -137,380 +71,52 @@ std::optional<QDate> BirthdayDate(std::string_view text, const ShortDateFormat& 
     return date;
 }
 
+bool HasLineBreak(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// The name a card shows: given and family names; without them the company, the first e-mail
+// address or "(sans nom)", since readers refuse an empty FN.
+void AppendFn(std::string& line, const TEntryRecord& entry)
+{
+    line.assign("FN:");
+    const std::string_view last = entry.Text(EntryField::LastName), given = entry.Text(EntryField::FirstName);
+    if (!last.empty() || !given.empty()) {
+        AppendText(line, given);
+        if (!given.empty() && !last.empty())
+            line.push_back(' ');
+        AppendText(line, last);
+        return;
+    }
+    for (const EntryField f : {EntryField::CieName, EntryField::EMail, EntryField::CieEMail}) {
+        if (!entry.Text(f).empty()) {
+            AppendText(line, entry.Text(f));
+            return;
+        }
+    }
+    line += kNoNameFn;
+}
+
 // ---- reading -------------------------------------------------------------------------------
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool SameWord(std::string_view a, std::string_view upperB)
-{
-    if (a.size() != upperB.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != upperB[i])
-            return false;
-    return true;
-}
-
-std::string UpperWord(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), Upper);
-    return out;
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// A piece of the file for a message: its first characters, as UTF-8 where it is.
-QString Shown(std::string_view bytes)
-{
-    QString text = QString::fromUtf8(bytes.data(), qsizetype(std::min<std::size_t>(bytes.size(), 4 * kShownChars)));
-    if (text.size() > kShownChars)
-        text = text.left(kShownChars) + QStringLiteral("…");
-    return text;
-}
-
-QString Shown(const QString& text)
-{
-    QString shown = text;
-    shown.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return shown.size() > kShownChars ? shown.left(kShownChars) + QStringLiteral("…") : shown;
-}
 
 QString CodeText(char32_t code)
 {
     return QString::number(quint32(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-bool ValidUtf8(std::string_view bytes)
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        int need;
-        unsigned char low = 0x80, high = 0xBF;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            need = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2;
-            low = b == 0xE0 ? 0xA0 : 0x80;
-            high = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3;
-            low = b == 0xF0 ? 0x90 : 0x80;
-            high = b == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        ++i;
-        for (int k = 0; k < need; ++k, ++i) {
-            if (i >= bytes.size())
-                return false;
-            const auto n = static_cast<unsigned char>(bytes[i]);
-            if (n < low || n > high)
-                return false;
-            low = 0x80;
-            high = 0xBF;
-        }
-    }
-    return true;
-}
-
-bool Ascii(std::string_view bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The lines of the file, CR LF or LF ended; a byte order mark is skipped.
-class LineReader {
-public:
-    explicit LineReader(std::string_view data) : m_data(data)
-    {
-        if (m_data.substr(0, 3) == "\xEF\xBB\xBF")
-            m_data.remove_prefix(3);
-    }
-    bool AtEnd() const { return m_at >= m_data.size(); }
-    int Number() const { return m_number; }  // of the line last taken
-    std::string_view Peek() const { return Line(m_at).first; }
-    std::string_view Take()
-    {
-        const auto [line, next] = Line(m_at);
-        m_at = next;
-        ++m_number;
-        return line;
-    }
-
-private:
-    std::pair<std::string_view, std::size_t> Line(std::size_t at) const
-    {
-        const std::size_t end = std::min(m_data.find('\n', at), m_data.size());
-        std::string_view line = m_data.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        return {line, end + 1};
-    }
-
-    std::string_view m_data;
-    std::size_t m_at = 0;
-    int m_number = 0;
-};
-
-enum class Version { V21, V30, V40 };
-
-struct Property {
-    std::string name;                // upper case, group removed
-    std::vector<std::string> types;  // lower case
-    std::string encoding;            // upper case
-    std::string charset;             // upper case
-    std::string valueType;           // upper case
-    std::string fieldParam;          // X-CARDIX-FIELD
-    std::string_view value;          // as written, before decoding
-};
-
-// Splits "group.NAME;PARAM=V,V;BARE:value"; false when there is no colon.
-bool ParseProperty(std::string_view line, Property& p)
-{
-    const std::size_t n = line.size();
-    std::size_t i = 0;
-    while (i < n && line[i] != ';' && line[i] != ':')
-        ++i;
-    if (i >= n)
-        return false;
-    std::string_view name = Trimmed(line.substr(0, i));
-    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
-        name.remove_prefix(dot + 1);
-    p.name = UpperWord(name);
-    while (i < n && line[i] == ';') {
-        const std::size_t keyStart = ++i;
-        while (i < n && line[i] != '=' && line[i] != ';' && line[i] != ':')
-            ++i;
-        if (i >= n)
-            return false;
-        const std::string key = UpperWord(Trimmed(line.substr(keyStart, i - keyStart)));
-        if (line[i] != '=') {
-            // A bare 2.1 parameter: an encoding, or a type.
-            if (key == "QUOTED-PRINTABLE" || key == "BASE64" || key == "8BIT" || key == "7BIT")
-                p.encoding = key;
-            else if (!key.empty())
-                p.types.push_back(key);
-            continue;
-        }
-        ++i;
-        std::vector<std::string> values(1);
-        bool quoted = false;
-        for (; i < n; ++i) {
-            const char c = line[i];
-            if (c == '"')
-                quoted = !quoted;
-            else if (!quoted && (c == ';' || c == ':'))
-                break;
-            else if (!quoted && c == ',')
-                values.emplace_back();
-            else
-                values.back().push_back(c);
-        }
-        if (i >= n)
-            return false;
-        if (key == "TYPE")
-            p.types.insert(p.types.end(), values.begin(), values.end());
-        else if (key == "ENCODING")
-            p.encoding = UpperWord(values.front());
-        else if (key == "CHARSET")
-            p.charset = UpperWord(values.front());
-        else if (key == "VALUE")
-            p.valueType = UpperWord(values.front());
-        else if (key == "X-CARDIX-FIELD")
-            p.fieldParam = values.front();
-    }
-    if (i >= n || line[i] != ':')
-        return false;
-    for (std::string& t : p.types)
-        std::transform(t.begin(), t.end(), t.begin(), Lower);
-    p.value = line.substr(i + 1);
-    return true;
-}
-
-bool HexDigit(char c) { return (c >= '0' && c <= '9') || (Upper(c) >= 'A' && Upper(c) <= 'F'); }
-int HexValue(char c) { return c <= '9' ? c - '0' : Upper(c) - 'A' + 10; }
-
-// Quoted-printable bytes decoded; an "=" that starts no escape stays as it is, and is reported.
-std::string DecodeQuotedPrintable(std::string_view text, std::string* invalid)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '=') {
-            out.push_back(text[i]);
-        } else if (i + 2 < text.size() && HexDigit(text[i + 1]) && HexDigit(text[i + 2])) {
-            out.push_back(char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
-            i += 2;
-        } else if (i + 1 == text.size()) {
-            // a soft line break at the very end
-        } else {
-            if (invalid && invalid->empty())
-                *invalid = std::string(text.substr(i, 3));
-            out.push_back('=');
-        }
-    }
-    return out;
-}
-
-// The eight characters where ISO-8859-15 differs from ISO-8859-1.
-QString FromLatin9(std::string_view bytes)
-{
-    QString text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    for (QChar& c : text) {
-        switch (c.unicode()) {
-        case 0xA4: c = QChar(0x20AC); break;
-        case 0xA6: c = QChar(0x0160); break;
-        case 0xA8: c = QChar(0x0161); break;
-        case 0xB4: c = QChar(0x017D); break;
-        case 0xB8: c = QChar(0x017E); break;
-        case 0xBC: c = QChar(0x0152); break;
-        case 0xBD: c = QChar(0x0153); break;
-        case 0xBE: c = QChar(0x0178); break;
-        default: break;
-        }
-    }
-    return text;
-}
-
-// Bytes as text in the card's character set: UTF-8 when none is named and the bytes are UTF-8,
-// Windows-1252 otherwise. An unknown set name clears `known`, and is read the same way.
-QString DecodeBytes(std::string_view bytes, const std::string& charset, bool& known)
-{
-    known = true;
-    if (Ascii(bytes))
-        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    if (charset == "UTF-8" || charset == "UTF8")
-        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    if (charset == "ISO-8859-1" || charset == "ISO8859-1" || charset == "LATIN1" || charset == "US-ASCII"
-        || charset == "ASCII")
-        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    if (charset == "WINDOWS-1252" || charset == "CP1252")
-        return FromCp1252(bytes);
-    if (charset == "ISO-8859-15" || charset == "ISO8859-15" || charset == "LATIN9")
-        return FromLatin9(bytes);
-    known = charset.empty();
-    return ValidUtf8(bytes) ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : FromCp1252(bytes);
-}
-
-// The components of a structured value, split at the semicolons no backslash protects.
-std::vector<QString> Components(const QString& text)
-{
-    std::vector<QString> parts(1);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
-            parts.back() += c;
-            parts.back() += text.at(++i);
-        } else if (c == QLatin1Char(';')) {
-            parts.emplace_back();
-        } else {
-            parts.back() += c;
-        }
-    }
-    return parts;
-}
-
-// Backslash escapes resolved: \n and \N are line breaks; an unknown escape keeps its backslash.
-QString Unescaped(const QString& text)
-{
-    if (!text.contains(QLatin1Char('\\')))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\\') || i + 1 >= text.size()) {
-            out += c;
-            continue;
-        }
-        const QChar n = text.at(++i);
-        if (n == QLatin1Char('n') || n == QLatin1Char('N'))
-            out += QLatin1Char('\n');
-        else if (n == QLatin1Char('\\') || n == QLatin1Char(',') || n == QLatin1Char(';') || n == QLatin1Char(':'))
-            out += n;
-        else
-            out += c, out += n;
-    }
-    return out;
-}
-
-// How well a read TYPE list fits a row: fax, cell and pager weigh 2, home and work 1.
-int TypeScore(const VCardPropertyDef& row, const std::vector<std::string>& types)
-{
-    int score = 0;
-    std::string_view list = row.types30;
-    while (!list.empty()) {
-        const std::size_t comma = std::min(list.find(','), list.size());
-        const std::string_view word = list.substr(0, comma);
-        list.remove_prefix(std::min(comma + 1, list.size()));
-        if (word == "VOICE" || word == "INTERNET")
-            continue;
-        const bool found = std::any_of(types.begin(), types.end(), [&](const std::string& t) { return SameWord(t, word); });
-        if (found)
-            score += word == "HOME" || word == "WORK" ? 1 : 2;
-    }
-    return score;
-}
-
-void NormaliseTypes(std::vector<std::string>& types)
-{
-    for (std::string& t : types) {
-        if (t == "mobile" || t == "iphone" || t == "cellular")
-            t = "cell";
-        else if (t == "facsimile")
-            t = "fax";
-        else if (t == "business")
-            t = "work";
-    }
-}
-
 // Properties that describe the card rather than the contact, read without a word.
 bool SilentProperty(std::string_view name)
 {
-    static constexpr std::string_view kSilent[] = {"VERSION", "PRODID", "REV", "UID", "FN", "LABEL", "NAME", "PROFILE",
-                                                   "SOURCE", "CLIENTPIDMAP", "KIND", "SORT-STRING", "MAILER",
-                                                   "X-ABLABEL", "X-ABUID", "X-ABADR", "X-ABSHOWAS"};
+    static constexpr std::string_view kSilent[] = {"VERSION", "PRODID", "REV", "NAME", "PROFILE", "SOURCE",
+                                                   "CLIENTPIDMAP", "KIND", "SORT-STRING", "MAILER", "X-ABLABEL",
+                                                   "X-ABUID", "X-ABADR", "X-ABSHOWAS"};
     return std::find(std::begin(kSilent), std::end(kSilent), name) != std::end(kSilent);
 }
 
 bool BinaryProperty(std::string_view name)
 {
     return name == "PHOTO" || name == "LOGO" || name == "SOUND" || name == "KEY";
-}
-
-// An ISO date of BDAY: 19601225, 1960-12-25, either with a time after it.
-std::optional<QDate> IsoBirthday(const QString& text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('T'))
-            break;
-        if (c != QLatin1Char('-'))
-            digits += c;
-    }
-    if (digits.size() != 8 || text.startsWith(QLatin1String("--")))
-        return std::nullopt;
-    bool ok = false;
-    const int value = digits.toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    const QDate date(value / 10000, value / 100 % 100, value % 100);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
 }
 
 class Reader {
@@ -520,18 +126,42 @@ public:
     std::variant<VCardImport, Error> Read(std::string_view data);
 
 private:
+    // A value of a property with several slots (TEL, EMAIL, URL, ADR, a LABEL standing for an
+    // ADR), held until the card ends so that the typed values choose their slots first.
+    struct Pending {
+        SlotRequest request;
+        std::array<QString, 6> values;  // in the order of the row's fields
+        std::string name;               // the property, for the report
+        int line = 0;
+        QString shown;  // the value as the report quotes it
+    };
+    struct Label {
+        SlotKind kind;
+        QString text;
+        int line;
+    };
+    struct Loss {
+        int line;
+        QString text;
+    };
     struct Card {
         TEntryRecord entry;
         std::bitset<kTextFieldCount> set;
-        std::bitset<kVCardPropertyCount> rows;
+        VCardRows rows;
         int number = 0;
         int start = 0;  // the line of its BEGIN
         int line = 0;   // of the property being read
         QString fn;
-        std::optional<QString> prefix;
+        std::vector<Pending> pending;
+        std::vector<Label> labels;
+        std::vector<Loss> losses;
+        std::optional<QString> uid;
+        std::optional<QString> role;
         std::optional<std::int32_t> gender;
         std::optional<std::int32_t> sex;
         std::optional<QString> rawBirthday;
+        std::optional<QString> unreadBirthday;
+        std::vector<std::pair<EntryField, QString>> exactTexts;
         std::vector<EntryField> clears;
         bool reminded = false;
     };
@@ -540,21 +170,25 @@ private:
     {
         return Error{ErrorCode::BadInput, QStringLiteral("Ligne %1 : ").arg(line) + text};
     }
-    void Loss(const Card& card, std::string_view property, const QString& text)
+    void Report(const QString& line)
     {
-        if (m_result.losses.size() >= kVCardLossLimit) {
+        if (m_result.losses.size() >= kVCardLossLimit)
             ++m_result.lossesLeftOut;
-            return;
-        }
-        m_result.losses << QStringLiteral("Carte %1 (ligne %2), %3 : ")
-                               .arg(card.number)
-                               .arg(card.line)
-                               .arg(QString::fromLatin1(property.data(), qsizetype(property.size())))
-            + text;
+        else
+            m_result.losses << line;
+    }
+    // A loss of the card, told in line order when the card ends.
+    void Lose(Card& card, std::string_view property, const QString& text, int line = 0)
+    {
+        card.losses.push_back({line > 0 ? line : card.line,
+                               QString::fromLatin1(property.data(), qsizetype(property.size())) + QStringLiteral(" : ")
+                                   + text});
     }
 
     void Apply(Card& card, const Property& p, const QString& text);
-    void Place(Card& card, const Property& p, const QString& text);
+    void Hold(Card& card, const Property& p, std::size_t propertyRow, const QString& text);
+    void Place(Card& card, std::size_t row, const Property& p, const QString& text);
+    void PlaceHeld(Card& card);
     void SetField(Card& card, std::string_view property, EntryField field, QString value);
     void Finish(Card& card);
 
@@ -565,11 +199,13 @@ private:
 
 std::variant<VCardImport, Error> Reader::Read(std::string_view data)
 {
-    LineReader lines(data);
+    std::string converted;
+    LineReader lines(FileText(data, converted));
     std::optional<Card> card;
     Version version = Version::V30;
     bool inBinary = false;  // the lines of a 2.1 BASE64 value, up to a blank line
     int cards = 0;
+    int outside = 0;  // lines outside the cards
     std::string joined;
     while (!lines.AtEnd()) {
         std::string_view line = lines.Take();
@@ -611,9 +247,14 @@ std::variant<VCardImport, Error> Reader::Read(std::string_view data)
         }
         if (!card) {
             Property p;
-            if (!ParseProperty(line, p) || p.name != "BEGIN" || !SameWord(Trimmed(p.value), "VCARD"))
-                return Refuse(number, QStringLiteral("« %1 » ne fait partie d'aucune carte vCard (BEGIN:VCARD attendu).")
-                                          .arg(Shown(line)));
+            if (!ParseProperty(line, p) || p.name != "BEGIN" || !SameWord(Trimmed(p.value), "VCARD")) {
+                // A stray line before, between or after the cards: skipped, and said.
+                if (++outside <= kVCardLossLimit)
+                    Report(QStringLiteral("Ligne %1 : « %2 » hors de toute carte vCard, ignorée").arg(number).arg(Shown(line)));
+                else
+                    ++m_result.lossesLeftOut;
+                continue;
+            }
             card.emplace();
             card->entry = m_model;
             card->number = ++cards;
@@ -627,7 +268,7 @@ std::variant<VCardImport, Error> Reader::Read(std::string_view data)
         card->line = number;
         Property p;
         if (!ParseProperty(line, p)) {
-            Loss(*card, "?", QStringLiteral("ligne illisible (sans « : »), ignorée : « %1 »").arg(Shown(line)));
+            Lose(*card, "?", QStringLiteral("ligne illisible (sans « : »), ignorée : « %1 »").arg(Shown(line)));
             continue;
         }
         if (p.name == "BEGIN")
@@ -646,14 +287,14 @@ std::variant<VCardImport, Error> Reader::Read(std::string_view data)
             const std::string_view v = Trimmed(p.value);
             version = v == "2.1" ? Version::V21 : v == "4.0" ? Version::V40 : Version::V30;
             if (v != "2.1" && v != "3.0" && v != "4.0")
-                Loss(*card, "VERSION", QStringLiteral("version « %1 » inconnue, lue comme la 3.0").arg(Shown(v)));
+                Lose(*card, "VERSION", QStringLiteral("version « %1 » inconnue, lue comme la 3.0").arg(Shown(v)));
             continue;
         }
         NormaliseTypes(p.types);
         // Binary data is counted and skipped, never decoded nor stored.
         const bool base64 = p.encoding == "BASE64" || p.encoding == "B";
         if (base64 || (BinaryProperty(p.name) && p.value.substr(0, 5) == "data:")) {
-            Loss(*card, p.name, QStringLiteral("données binaires ignorées (%1 octets)").arg(p.value.size()));
+            Lose(*card, p.name, QStringLiteral("données binaires ignorées (%1 octets)").arg(p.value.size()));
             inBinary = base64 && version == Version::V21;
             continue;
         }
@@ -664,13 +305,12 @@ std::variant<VCardImport, Error> Reader::Read(std::string_view data)
             decoded = DecodeQuotedPrintable(bytes, &invalid);
             bytes = decoded;
             if (!invalid.empty())
-                Loss(*card, p.name, QStringLiteral("quoted-printable invalide (« %1 »), gardé tel quel").arg(Shown(invalid)));
+                Lose(*card, p.name, QStringLiteral("quoted-printable invalide (« %1 »), gardé tel quel").arg(Shown(invalid)));
         }
         bool known = true;
         const QString text = DecodeBytes(bytes, p.charset, known);
         if (!known)
-            Loss(*card, p.name, QStringLiteral("jeu de caractères « %1 » inconnu, lu en UTF-8 ou Windows-1252")
-                                    .arg(Shown(p.charset)));
+            Lose(*card, p.name, QStringLiteral("jeu de caractères « %1 » inconnu, lu en UTF-8 ou Windows-1252").arg(Shown(p.charset)));
         Apply(*card, p, text);
     }
     if (card)
@@ -682,12 +322,17 @@ std::variant<VCardImport, Error> Reader::Read(std::string_view data)
     return std::move(m_result);
 }
 
-
 void Reader::Apply(Card& card, const Property& p, const QString& text)
 {
     const std::string& name = p.name;
     if (name == "FN") {
         card.fn = Unescaped(text).trimmed();
+    } else if (name == "UID") {
+        card.uid = Unescaped(text).trimmed();
+    } else if (name == "ROLE") {
+        card.role = Unescaped(text);
+    } else if (name == "LABEL") {
+        card.labels.push_back({KindOfTypes("ADR", p.types), Unescaped(text), card.line});
     } else if (name == "GENDER" || name == "X-GENDER") {
         const QString value = Components(text).front().trimmed().toUpper();
         card.gender = value == QLatin1String("M") || value == QLatin1String("MALE")       ? std::int32_t(Sex::Male)
@@ -699,9 +344,14 @@ void Reader::Apply(Card& card, const Property& p, const QString& text)
         if (ok)
             card.sex = sex;
         else
-            Loss(card, name, QStringLiteral("« %1 » n'est pas un nombre, ignoré").arg(Shown(text)));
+            Lose(card, name, QStringLiteral("« %1 » n'est pas un nombre, ignoré").arg(Shown(text)));
     } else if (name == "X-CARDIX-BIRTHDAY") {
         card.rawBirthday = Unescaped(text);
+    } else if (name == "X-CARDIX-TEXT") {
+        if (const auto f = FieldByName(p.fieldParam))
+            card.exactTexts.emplace_back(*f, Unescaped(text));
+        else
+            Lose(card, name, QStringLiteral("champ « %1 » inconnu, ignoré").arg(Shown(p.fieldParam)));
     } else if (name == "X-CARDIX-REMINDED") {
         card.reminded = text.trimmed() == QLatin1String("1");
     } else if (name == "X-CARDIX-CLEAR") {
@@ -712,7 +362,7 @@ void Reader::Apply(Card& card, const Property& p, const QString& text)
         bool ok = false;
         const int index = QString::fromLatin1(name.data() + 13, qsizetype(name.size() - 13)).toInt(&ok);
         if (!ok || index < 1 || index > kFlagCount) {
-            Loss(card, name, QStringLiteral("attribut inconnu, ignoré"));
+            Lose(card, name, QStringLiteral("attribut inconnu, ignoré"));
             return;
         }
         card.entry.SetFlag(index - 1, true);
@@ -721,87 +371,36 @@ void Reader::Apply(Card& card, const Property& p, const QString& text)
             const QString value = Unescaped(text);
             flagName = ToCp1252(value).value_or(std::string()).substr(0, 30);
         }
-    } else if (std::any_of(kVCardProperties.begin(), kVCardProperties.end(),
-                           [&](const VCardPropertyDef& row) { return name == row.property; })) {
-        Place(card, p, text);
+    } else if (const auto row = FirstRowOf(name)) {
+        if (kVCardProperties[*row].ring == VCardRing::Own)
+            Place(card, *row, p, text);
+        else
+            Hold(card, p, *row, text);
     } else if (BinaryProperty(name)) {
-        Loss(card, name, QStringLiteral("aucune place dans l'entrée, ignorée"));
+        Lose(card, name, QStringLiteral("aucune place dans l'entrée, ignorée"));
     } else if (!SilentProperty(name)) {
-        Loss(card, name, QStringLiteral("aucune place dans l'entrée ; « %1 » ignoré").arg(Shown(Unescaped(text))));
+        Lose(card, name, QStringLiteral("aucune place dans l'entrée ; « %1 » ignoré").arg(Shown(Unescaped(text))));
     }
 }
 
-void Reader::Place(Card& card, const Property& p, const QString& text)
+// The values a row's fields take from a property of several slots.
+void Reader::Hold(Card& card, const Property& p, std::size_t propertyRow, const QString& text)
 {
-    // The row the value asks for: the one its X-CARDIX-FIELD names, else the best TYPE match.
-    std::optional<std::size_t> start;
-    int best = -1;
-    for (std::size_t r = 0; r < kVCardPropertyCount; ++r) {
-        const VCardPropertyDef& row = kVCardProperties[r];
-        if (p.name != row.property)
-            continue;
-        if (!p.fieldParam.empty() && p.fieldParam == FieldDef(row.fields[0]).name) {
-            start = r;
-            break;
-        }
-        if (row.marked)
-            continue;
-        const int score = TypeScore(row, p.types);
-        if (score > best) {
-            best = score;
-            start = r;
+    Pending held;
+    held.name = p.name;
+    held.line = card.line;
+    held.request.row = propertyRow;
+    held.request.kind = KindOfTypes(p.name, p.types);
+    held.request.preferred = p.preferred;
+    if (!p.fieldParam.empty()) {
+        for (std::size_t r = 0; r < kVCardPropertyCount; ++r) {
+            if (p.name == kVCardProperties[r].property && p.fieldParam == FieldDef(kVCardProperties[r].fields[0]).name) {
+                held.request.row = r;
+                held.request.exact = true;
+            }
         }
     }
-    // The first free row of its ring, from there.
-    const VCardPropertyDef& first = kVCardProperties[*start];
-    std::optional<std::size_t> chosen;
-    if (first.ring == VCardRing::Own) {
-        if (!card.rows[*start])
-            chosen = start;
-    } else {
-        for (std::size_t k = 0; k < kVCardPropertyCount && !chosen; ++k) {
-            const std::size_t r = (*start + k) % kVCardPropertyCount;
-            if (kVCardProperties[r].ring == first.ring && !card.rows[r])
-                chosen = r;
-        }
-    }
-    if (!chosen) {
-        Loss(card, p.name, QStringLiteral("plus de place libre ; « %1 » ignoré").arg(Shown(Unescaped(text))));
-        return;
-    }
-    card.rows[*chosen] = true;
-    const VCardPropertyDef& row = kVCardProperties[*chosen];
-    switch (row.shape) {
-    case VCardShape::Text:
-        SetField(card, p.name, row.fields[0], Unescaped(text));
-        break;
-    case VCardShape::Org: {
-        const auto parts = Components(text);
-        SetField(card, p.name, row.fields[0], Unescaped(parts.front()));
-        QStringList units;
-        for (std::size_t i = 1; i < parts.size(); ++i)
-            if (!parts[i].isEmpty())
-                units << Unescaped(parts[i]);
-        if (!units.isEmpty())
-            Loss(card, p.name, QStringLiteral("service « %1 » sans place, ignoré").arg(Shown(units.join(QStringLiteral(", ")))));
-        break;
-    }
-    case VCardShape::Name: {
-        auto parts = Components(text);
-        parts.resize(std::max<std::size_t>(parts.size(), 5));
-        QString given = Unescaped(parts[1]);
-        if (const QString more = Unescaped(parts[2]); !more.isEmpty())
-            given += (given.isEmpty() ? QString() : QStringLiteral(" ")) + more;
-        if (!parts[0].isEmpty())
-            SetField(card, p.name, row.fields[0], Unescaped(parts[0]));
-        if (!given.isEmpty())
-            SetField(card, p.name, row.fields[1], given);
-        if (!parts[3].isEmpty())
-            card.prefix = Unescaped(parts[3]);
-        if (!parts[4].isEmpty())
-            Loss(card, p.name, QStringLiteral("suffixe « %1 » sans place, ignoré").arg(Shown(Unescaped(parts[4]))));
-        break;
-    }
+    switch (kVCardProperties[propertyRow].shape) {
     case VCardShape::Address: {
         auto parts = Components(text);
         parts.resize(std::max<std::size_t>(parts.size(), 7));
@@ -816,11 +415,11 @@ void Reader::Place(Card& card, const Property& p, const QString& text)
             if (const QString more = Unescaped(parts[std::size_t(extra)]); !more.isEmpty())
                 second << more;
         second.removeAll(QString());
-        const QString values[6] = {lines.front(), second.join(QStringLiteral(", ")), Unescaped(parts[3]),
-                                   Unescaped(parts[4]), Unescaped(parts[5]), Unescaped(parts[6])};
-        for (std::size_t i = 0; i < 6; ++i)
-            if (!values[i].isEmpty())
-                SetField(card, p.name, row.fields[i], values[i]);
+        held.values = {lines.front(), second.join(QStringLiteral(", ")), Unescaped(parts[3]), Unescaped(parts[4]),
+                       Unescaped(parts[5]), Unescaped(parts[6])};
+        QStringList shown(held.values.begin(), held.values.end());
+        shown.removeAll(QString());
+        held.shown = shown.join(QStringLiteral(", "));
         break;
     }
     case VCardShape::Phone: {
@@ -829,15 +428,121 @@ void Reader::Place(Card& card, const Property& p, const QString& text)
             number = number.mid(4);
             number.replace(QLatin1String(";ext="), QLatin1String(" x"), Qt::CaseInsensitive);
         }
-        SetField(card, p.name, row.fields[0], number);
+        held.values[0] = held.shown = number;
+        break;
+    }
+    default:
+        held.values[0] = held.shown = Unescaped(text);
+        break;
+    }
+    card.pending.push_back(std::move(held));
+}
+
+// A property of one slot: the first one fills it, the others are reported.
+void Reader::Place(Card& card, std::size_t row, const Property& p, const QString& text)
+{
+    if (card.rows[row]) {
+        Lose(card, p.name, QStringLiteral("plus de place libre ; « %1 » ignoré").arg(Shown(Unescaped(text))));
+        return;
+    }
+    card.rows[row] = true;
+    const VCardPropertyDef& def = kVCardProperties[row];
+    switch (def.shape) {
+    case VCardShape::Org: {
+        const auto parts = Components(text);
+        SetField(card, p.name, def.fields[0], Unescaped(parts.front()));
+        QStringList units;
+        for (std::size_t i = 1; i < parts.size(); ++i)
+            if (!parts[i].isEmpty())
+                units << Unescaped(parts[i]);
+        if (!units.isEmpty())
+            Lose(card, p.name, QStringLiteral("service « %1 » sans place, ignoré").arg(Shown(units.join(QStringLiteral(", ")))));
+        break;
+    }
+    case VCardShape::Name: {
+        auto parts = Components(text);
+        parts.resize(std::max<std::size_t>(parts.size(), 5));
+        QString given = Unescaped(parts[1]);
+        if (const QString more = Unescaped(parts[2]); !more.isEmpty())
+            given += (given.isEmpty() ? QString() : QStringLiteral(" ")) + more;
+        const QString values[3] = {Unescaped(parts[0]), given, Unescaped(parts[3])};
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!values[i].isEmpty())
+                SetField(card, p.name, def.fields[i], values[i]);
+        if (!parts[4].isEmpty())
+            Lose(card, p.name, QStringLiteral("suffixe « %1 » sans place, ignoré").arg(Shown(Unescaped(parts[4]))));
         break;
     }
     case VCardShape::Date: {
         const QString value = Unescaped(text).trimmed();
-        const auto date = IsoBirthday(value);
-        SetField(card, p.name, row.fields[0], date ? QString::fromStdString(FormatDate(*date, m_dates)) : value);
+        ImportedDate read = ReadImportedDate(value);
+        if (read.date && p.omitYear)
+            read.date = QDate(kYearlessYear, read.date->month(), read.date->day());
+        if (read.date && read.date->isValid()) {
+            SetField(card, p.name, def.fields[0], QString::fromStdString(FormatDate(*read.date, m_dates)));
+        } else if (!read.empty) {
+            SetField(card, p.name, def.fields[0], value);
+            card.unreadBirthday = value;
+        }
         break;
     }
+    default:
+        SetField(card, p.name, def.fields[0], Unescaped(text));
+        break;
+    }
+}
+
+// The held values in their slots: each value that names its kind first, then the others; every
+// value placed in a slot of another kind, or left without one, is reported.
+void Reader::PlaceHeld(Card& card)
+{
+    // A label stands for the address its card lacks: Street, town and postal code as far as its
+    // lines tell them apart.
+    for (const Label& label : card.labels) {
+        const bool described = std::any_of(card.pending.begin(), card.pending.end(), [&](const Pending& held) {
+            return held.name == "ADR"
+                   && (label.kind == SlotKind::None || held.request.kind == SlotKind::None || held.request.kind == label.kind);
+        });
+        if (described || label.text.trimmed().isEmpty())
+            continue;
+        const PostalAddress address = SplitPostalLabel(label.text);
+        Pending held;
+        held.name = "LABEL";
+        held.line = label.line;
+        held.request.row = *FirstRowOf("ADR");
+        held.request.kind = label.kind;
+        held.values = address.parts;
+        held.shown = Shown(label.text);
+        Lose(card, "LABEL",
+             address.split ? QStringLiteral("adresse sans ADR, lue ligne par ligne (rue, ville, code postal, pays) : « %1 »")
+                                 .arg(held.shown)
+                           : QStringLiteral("adresse sans ADR et sans code postal reconnu, placée dans les lignes de rue : "
+                                            "« %1 »")
+                                 .arg(held.shown),
+             label.line);
+        card.pending.push_back(std::move(held));
+    }
+    std::vector<SlotRequest> requests;
+    requests.reserve(card.pending.size());
+    for (const Pending& held : card.pending)
+        requests.push_back(held.request);
+    const std::vector<SlotChoice> choices = PlaceInSlots(requests, card.rows);
+    for (std::size_t i = 0; i < card.pending.size(); ++i) {
+        Pending& held = card.pending[i];
+        const SlotChoice& choice = choices[i];
+        const SlotKind kind = held.request.kind;
+        const std::string name = kind == SlotKind::None ? held.name : held.name + " (" + KindWords(kind) + ")";
+        card.line = held.line;
+        if (!choice.row) {
+            Lose(card, name, QStringLiteral("plus de place libre ; « %1 » ignoré").arg(Shown(held.shown)));
+            continue;
+        }
+        const VCardPropertyDef& row = kVCardProperties[*choice.row];
+        for (std::size_t f = 0; f < row.fieldCount; ++f)
+            if (!held.values[f].isEmpty())
+                SetField(card, held.name, row.fields[f], held.values[f]);
+        if (choice.moved)
+            Lose(card, name, QStringLiteral("« %1 » placé dans « %2 »").arg(Shown(held.shown), SlotCaption(*choice.row)));
     }
 }
 
@@ -859,7 +564,7 @@ void Reader::SetField(Card& card, std::string_view property, EntryField field, Q
             continue;
         }
         bytes.push_back('?');
-        Loss(card, property, QStringLiteral("le caractère « %1 » (U+%2) n'existe pas en Windows-1252 ; remplacé par « ? » "
+        Lose(card, property, QStringLiteral("le caractère « %1 » (U+%2) n'existe pas en Windows-1252 ; remplacé par « ? » "
                                             "dans %3")
                                  .arg(c == 0 ? QString() : QString::fromUcs4(&c, 1))
                                  .arg(CodeText(c))
@@ -867,7 +572,7 @@ void Reader::SetField(Card& card, std::string_view property, EntryField field, Q
     }
     const std::size_t capacity = FieldDef(field).capacity;
     if (bytes.size() > capacity) {
-        Loss(card, property, QStringLiteral("valeur de %1 caractères coupée aux %2 de %3")
+        Lose(card, property, QStringLiteral("valeur de %1 caractères coupée aux %2 de %3")
                                  .arg(bytes.size())
                                  .arg(capacity)
                                  .arg(QString::fromLatin1(FieldDef(field).name)));
@@ -879,18 +584,34 @@ void Reader::SetField(Card& card, std::string_view property, EntryField field, Q
 
 void Reader::Finish(Card& card)
 {
-    // Without N's names, FN names the contact, unless it only repeats the company.
+    PlaceHeld(card);
+    // The job is TITLE's; ROLE takes its place only when the card has no TITLE.
+    if (card.role) {
+        card.line = card.start;
+        if (!card.set[std::size_t(EntryField::Profession)])
+            SetField(card, "ROLE", EntryField::Profession, *card.role);
+        else if (!card.role->isEmpty())
+            Lose(card, "ROLE", QStringLiteral("« %1 » sans place (TITLE remplit Profession), ignoré").arg(Shown(*card.role)));
+    }
+    // Without N's names, FN names the contact, unless it only repeats the company or the first
+    // e-mail address, or says there is no name.
     const bool named = card.set[std::size_t(EntryField::LastName)] || card.set[std::size_t(EntryField::FirstName)];
-    if (!named && !card.fn.isEmpty()
-        && !(card.set[std::size_t(EntryField::CieName)]
-             && card.fn == FromCp1252(card.entry.Text(EntryField::CieName)))) {
+    const auto repeats = [&card](EntryField f) {
+        return card.set[std::size_t(f)] && card.fn == FromCp1252(card.entry.Text(f));
+    };
+    if (!named && !card.fn.isEmpty() && card.fn != QLatin1String(kNoNameFn.data(), qsizetype(kNoNameFn.size()))
+        && !repeats(EntryField::CieName) && !repeats(EntryField::EMail) && !repeats(EntryField::CieEMail)) {
         card.line = card.start;
         SetField(card, "FN", EntryField::LastName, card.fn);
     }
-    if (card.prefix && !card.set[std::size_t(EntryField::Title)])
-        SetField(card, "N", EntryField::Title, *card.prefix);
-    if (card.rawBirthday)
+    if (card.rawBirthday) {
         SetField(card, "X-CARDIX-BIRTHDAY", EntryField::Birthday, *card.rawBirthday);
+    } else if (card.unreadBirthday) {
+        card.line = card.start;
+        Lose(card, "BDAY", QStringLiteral("« %1 » n'est pas une date lisible, gardé tel quel").arg(Shown(*card.unreadBirthday)));
+    }
+    for (const auto& [field, text] : card.exactTexts)
+        SetField(card, "X-CARDIX-TEXT", field, text);
     if (card.sex)
         card.entry.SetSex(*card.sex);
     else if (card.gender)
@@ -900,18 +621,40 @@ void Reader::Finish(Card& card)
             card.entry.SetText(f, {});
     if (card.reminded)
         card.entry.SetBirthdayReminded(true);
+    // The card's identity becomes the entry's; a card without one, or with one too long or of
+    // characters an identity cannot hold, gets a new one.
+    const std::string uid = card.uid ? card.uid->toStdString() : std::string();
+    if (ValidUid(uid)) {
+        card.entry.SetText(EntryField::ReservedText, uid);
+    } else {
+        GiveNewUid(card.entry);
+        if (card.uid && !card.uid->isEmpty()) {
+            card.line = card.start;
+            Lose(card, "UID", QStringLiteral("« %1 » ne peut servir d'identité (plus de 255 caractères, blancs ou "
+                                             "caractères spéciaux) ; l'entrée en reçoit une nouvelle")
+                                  .arg(Shown(*card.uid)));
+        }
+    }
+    std::stable_sort(card.losses.begin(), card.losses.end(), [](const Loss& a, const Loss& b) { return a.line < b.line; });
+    for (const Loss& loss : card.losses)
+        Report(QStringLiteral("Carte %1 (ligne %2), ").arg(card.number).arg(loss.line) + loss.text);
     m_result.entries.push_back(std::move(card.entry));
 }
 
 }  // namespace
 
-void AppendVCard(std::string& out, const TEntryRecord& entry, VCardVersion version, const TBookOptions& options,
-                 const ShortDateFormat& dates)
+void AppendVCard(std::string& out, const TEntryRecord& entry, std::string_view uid, VCardVersion version,
+                 const TBookOptions& options, const ShortDateFormat& dates)
 {
     const bool v4 = version == VCardVersion::V40;
     out += v4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    out += kProductId;
     std::string line;
     line.reserve(256);
+    // A 4.0 UID is an address (urn:uuid:...) unless said to be text.
+    line.assign(v4 && uid.find(':') == std::string_view::npos ? "UID;VALUE=text:" : "UID:");
+    AppendText(line, uid, false);
+    AppendFolded(out, line);
     std::optional<std::string_view> rawBirthday;
     for (const VCardPropertyDef& row : kVCardProperties) {
         if (!RowWritten(row, entry))
@@ -937,7 +680,9 @@ void AppendVCard(std::string& out, const TEntryRecord& entry, VCardVersion versi
             AppendText(line, first);
             line.push_back(';');
             AppendText(line, entry.Text(row.fields[1]));
-            line += ";;;";
+            line += ";;";
+            AppendText(line, entry.Text(row.fields[2]));
+            line.push_back(';');
             break;
         case VCardShape::Address:
             line += ";;";
@@ -965,17 +710,7 @@ void AppendVCard(std::string& out, const TEntryRecord& entry, VCardVersion versi
         }
         AppendFolded(out, line);
         if (row.shape == VCardShape::Name) {
-            // The name shown: given and family names, or the company for an entry without them.
-            line.assign("FN:");
-            const std::string_view last = entry.Text(EntryField::LastName), given = entry.Text(EntryField::FirstName);
-            if (last.empty() && given.empty()) {
-                AppendText(line, entry.Text(EntryField::CieName));
-            } else {
-                AppendText(line, given);
-                if (!given.empty() && !last.empty())
-                    line.push_back(' ');
-                AppendText(line, last);
-            }
+            AppendFn(line, entry);
             AppendFolded(out, line);
         }
     }
@@ -987,6 +722,16 @@ void AppendVCard(std::string& out, const TEntryRecord& entry, VCardVersion versi
     if (rawBirthday) {
         line.assign("X-CARDIX-BIRTHDAY:");
         AppendText(line, *rawBirthday);
+        AppendFolded(out, line);
+    }
+    // A street line holding a line break cannot be told apart from the next one in ADR.
+    for (const EntryField f : {EntryField::Street1, EntryField::Street2, EntryField::CieStreet1, EntryField::CieStreet2}) {
+        if (!HasLineBreak(entry.Text(f)))
+            continue;
+        line.assign("X-CARDIX-TEXT;X-CARDIX-FIELD=");
+        line += FieldDef(f).name;
+        line.push_back(':');
+        AppendText(line, entry.Text(f));
         AppendFolded(out, line);
     }
     for (int i = 0; i < kFlagCount; ++i) {
@@ -1014,8 +759,15 @@ std::optional<Error> WriteVCardExport(QIODevice& out, std::span<TEntryRecord* co
                                       const TBookOptions& options, const ShortDateFormat& dates)
 {
     BlockWriter writer(out);
+    // How many cards have taken each identity so far: one written twice would make two cards one
+    // contact on a server.
+    std::unordered_map<std::string, int> seen;
+    seen.reserve(entries.size());
     for (const TEntryRecord* entry : entries) {
-        AppendVCard(writer.Buffer(), *entry, version, options, dates);
+        std::string uid = EntryUid(*entry);
+        if (const int before = seen[uid]++; before > 0)
+            uid = RepeatedUid(uid, before);
+        AppendVCard(writer.Buffer(), *entry, uid, version, options, dates);
         if (auto error = writer.Flush())
             return error;
     }

@@ -736,7 +736,9 @@ TEST_F(ToolTest, ExportVCardAndImportItBack)
     QFile file(Path("b.vcf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray cards = file.readAll();
-    EXPECT_TRUE(cards.startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\nN:\xC3\x89mond;Zo\xC3\xA9;;;\r\n")) << cards.left(80).toStdString();
+    EXPECT_TRUE(cards.startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Varlo Software//Cardix 97//FR\r\nUID:urn:uuid:"))
+        << cards.left(120).toStdString();
+    EXPECT_TRUE(cards.contains("\r\nN:\xC3\x89mond;Zo\xC3\xA9;;;\r\n"));
     EXPECT_TRUE(cards.contains("\r\nN:B\xC3\xA9langer;;;;\r\nFN:B\xC3\xA9langer\r\nADR;TYPE=HOME:;;;Montr\xC3\xA9" "al;;;\r\n"));
     EXPECT_EQ(cards.count("BEGIN:VCARD"), 3);
 
@@ -787,7 +789,8 @@ TEST_F(ToolTest, ExportVCardAndImportItBack)
 
 TEST_F(ToolTest, ImportCsvPresetMapsByTheHeaderRowAndFindsTheDelimiter)
 {
-    // A Google file written with semicolons; --map adds the label column to the comments.
+    // A Google file written with semicolons: the mobile number goes to the cell phone; --map adds
+    // the label column to the comments.
     const QString csv = Write("g.csv", "First Name;Last Name;Phone 1 - Label;Phone 1 - Value;Labels\r\n"
                                        "Jean;Roy;Mobile;514-555-0101;* myContacts\r\n"
                                        "Zo\xC3\xA9;\xC3\x89mond;;;\r\n");
@@ -801,15 +804,19 @@ TEST_F(ToolTest, ImportCsvPresetMapsByTheHeaderRowAndFindsTheDelimiter)
     const QJsonObject roy = entries.at(1).toObject();
     EXPECT_EQ(roy.value(QStringLiteral("FirstName")).toString(), QStringLiteral("Jean"));
     EXPECT_EQ(roy.value(QStringLiteral("LastName")).toString(), QStringLiteral("Roy"));
-    EXPECT_EQ(roy.value(QStringLiteral("Phone1")).toString(), QStringLiteral("514-555-0101"));
+    EXPECT_EQ(roy.value(QStringLiteral("Cellullar")).toString(), QStringLiteral("514-555-0101"));
     EXPECT_EQ(roy.value(QStringLiteral("Comment")).toString(), QStringLiteral("Mobile"));
     EXPECT_EQ(entries.at(0).toObject().value(QStringLiteral("LastName")).toString(), QString::fromUtf8("Émond"));
 
-    const QString plain = Write("p.csv", "Nom;Pr\xC3\xA9nom\nRoy;Jean\n");
+    // A header row the preset does not know, or whose only known column names nobody: no empty
+    // entries behind the user's back, but a message naming the first columns.
+    const QString plain = Write("p.csv", "Familienname;Rufname;Notes\nRoy;Jean;ami\n");
     const ToolRun unknown = Invoke({QStringLiteral("import-csv"), plain, Path("p.cxd"), QStringLiteral("--preset"),
                                     QStringLiteral("outlook")});
     EXPECT_EQ(unknown.status, DataError);
-    EXPECT_TRUE(unknown.err.contains(QStringLiteral("ne nomme aucune colonne de Outlook"))) << unknown.err.toStdString();
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("ne nomme aucune colonne de Outlook : elle commence par "
+                                                    "« Familienname », « Rufname », « Notes »")))
+        << unknown.err.toStdString();
     EXPECT_FALSE(QFile::exists(Path("p.cxd")));
     EXPECT_EQ(Invoke({QStringLiteral("import-csv"), csv, Path("q.cxd"), QStringLiteral("--preset"), QStringLiteral("yahoo")})
                   .status,

@@ -285,7 +285,7 @@ TEST_F(ExportFileTest, ExportImportExportKeepsEveryValue)
         mapping.push_back(column.field ? CsvDestinationOf(*column.field).value_or(0) : 0);
     EXPECT_EQ(std::count(mapping.begin(), mapping.end(), 0), 1);  // only the sex word is left out
     PhoneBook imported(Context());
-    BuildImportedBook(table, mapping, imported);
+    BuildImportedBook(CsvImportPlan{.table = table, .mapping = mapping}, imported);
     ASSERT_EQ(imported.EntryCount(), 4);
     const TEntryRecord& back = *imported.SortView().at(1);
     EXPECT_EQ(back.Text(EntryField::LastName), W("Côté, \"le Grand\""));

@@ -1,5 +1,6 @@
 #include "book/BookOptions.h"
 #include "book/Cp1252.h"
+#include "book/EntryUid.h"
 #include "book/PhoneBook.h"
 #include "exchange/CsvImport.h"
 #include "support/TestHost.h"
@@ -53,7 +54,7 @@ protected:
         book.NewBook(SortByFirstName);
         book.SetPassword(true, "secret");
         book.Options().BookletTitle = "Ancien";
-        BuildImportedBook(Read(bytes), mapping, book);
+        BuildImportedBook(CsvImportPlan{.table = Read(bytes), .mapping = std::move(mapping)}, book);
         return book;
     }
 
@@ -261,10 +262,16 @@ TEST_F(CsvImportTest, EqualKeysComeOutInReverseLineOrderAndNothingMappedGivesDef
     EXPECT_EQ(Sorted(book, EntryField::Phone1), (std::vector<std::string>{"5", "2", "4", "3", "1"}));
     EXPECT_EQ(book.EntryList().front()->Text(EntryField::Phone1), "5");  // each entry went first in the list
 
+    // Nothing mapped: copies of the default entry, each with an identity of its own.
     const PhoneBook defaults = Import("a,b\nc,d\n", {0, 0});
     ASSERT_EQ(defaults.EntryCount(), 2);
-    for (const auto& e : defaults.EntryList())
-        EXPECT_EQ(*e, TEntryRecord::Default());
+    for (const auto& e : defaults.EntryList()) {
+        ASSERT_TRUE(StoredUid(*e));
+        TEntryRecord withoutUid = *e;
+        withoutUid.SetText(EntryField::ReservedText, {});
+        EXPECT_EQ(withoutUid, TEntryRecord::Default());
+    }
+    EXPECT_NE(*StoredUid(*defaults.EntryList()[0]), *StoredUid(*defaults.EntryList()[1]));
 }
 
 TEST_F(CsvImportTest, ASemicolonFileSavedByCalcImportsWithItsAccents)

@@ -16,6 +16,8 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
+const ShortDateFormat kDates = ShortDateFormat::FromPattern("dd/MM/yyyy");
+
 class ImportReportTest : public ::testing::Test {
 protected:
     CsvTable ReadCsv(const std::string& bytes, bool quotedLineBreaks = false)
@@ -83,7 +85,7 @@ TEST_F(ImportReportTest, ListsCutValuesRefusedCharactersAndWhatHasNoPlace)
          {},
          false,
          1,
-         {S("Carte 1 (ligne 4), TITLE : valeur de 90 caractères coupée aux 80 de Title"),
+         {S("Carte 1 (ligne 4), TITLE : valeur de 90 caractères coupée aux 80 de Profession"),
           S("Carte 1 (ligne 5), NOTE : le caractère « ☃ » (U+2603) n'existe pas en Windows-1252 ; remplacé par « ? » "
             "dans Comment"),
           S("Carte 1 (ligne 6), X-SKYPE : aucune place dans l'entrée ; « jroy » ignoré")}},
@@ -93,17 +95,16 @@ TEST_F(ImportReportTest, ListsCutValuesRefusedCharactersAndWhatHasNoPlace)
         ImportReport report;
         if (c.mapping.empty()) {
             auto read = ReadVCards(QByteArrayView(c.bytes.data(), qsizetype(c.bytes.size())),
-                                   ShortDateFormat::FromPattern("dd/MM/yyyy"));
+                                   kDates);
             ASSERT_TRUE(std::holds_alternative<VCardImport>(read));
             report = VCardImportReport(std::get<VCardImport>(read));
         } else {
-            CsvTable table = ReadCsv(c.bytes, c.quotedLineBreaks);
-            std::vector<std::string> header;
+            CsvImportPlan plan{.table = ReadCsv(c.bytes, c.quotedLineBreaks), .mapping = c.mapping};
             if (c.header) {
-                header = CsvRowValues(table, 0);
-                table.DropFirstRow();
+                plan.header = CsvRowValues(plan.table, 0);
+                plan.table.DropFirstRow();
             }
-            report = CsvImportReport(table, c.mapping, header);
+            report = CsvImportReport(plan, kDates);
         }
         EXPECT_EQ(report.entries, c.entries);
         EXPECT_EQ(report.Lines(), c.lines) << report.Lines().join(u'\n').toStdString();
@@ -117,7 +118,7 @@ TEST_F(ImportReportTest, PastTheLimitTheRestIsCounted)
     std::string bytes;
     for (int i = 0; i < 250; ++i)
         bytes += std::string(85, 'n') + ";\xE2\x98\x83\n";  // a cut name and a refused character per line
-    const ImportReport report = CsvImportReport(ReadCsv(bytes), std::vector<int>{1, 2});
+    const ImportReport report = CsvImportReport(CsvImportPlan{.table = ReadCsv(bytes), .mapping = {1, 2}}, kDates);
     EXPECT_EQ(report.entries, 250);
     ASSERT_EQ(report.losses.size(), kImportReportLimit);
     EXPECT_EQ(report.lossesLeftOut, 500 - kImportReportLimit);

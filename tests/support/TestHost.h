@@ -7,7 +7,14 @@
 #include <QStringList>
 
 #include <optional>
+#include <ostream>
 #include <string>
+
+// Strings read as text in the failures of comparisons.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace cardix::test {
 

@@ -65,7 +65,7 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent)
 
 }  // namespace
 
-TCXImportFromCSV::TCXImportFromCSV(QWidget* parent) : QDialog(parent)
+TCXImportFromCSV::TCXImportFromCSV(QWidget* parent, const ShortDateFormat& dates) : QDialog(parent), m_dates(dates)
 {
     setObjectName(QStringLiteral("TCXImportFromCSV"));
     setWindowTitle(QStringLiteral("Importer d'un fichier comma-delimited (CSV)"));
@@ -135,6 +135,9 @@ TCXImportFromCSV::TCXImportFromCSV(QWidget* parent) : QDialog(parent)
     m_destinations->setObjectName(QStringLiteral("cbDestField"));
     for (const CsvDestination& d : kCsvDestinations)
         m_destinations->addItem(QString::fromUtf16(d.caption));
+    // Offered only to the columns a preset places by their type column.
+    m_destinations->addItem(QString::fromUtf16(kCsvByTypeCaption));
+    m_destinations->setRowHidden(kCsvByType, true);
     lists->addWidget(m_destinations);
     m_sources->setFixedHeight(m_sources->fontMetrics().height() * 7);
     m_destinations->setFixedHeight(m_sources->height());
@@ -182,12 +185,18 @@ TCXImportFromCSV::TCXImportFromCSV(QWidget* parent) : QDialog(parent)
 
 TCXImportFromCSV::~TCXImportFromCSV() = default;
 
+const std::vector<int>& TCXImportFromCSV::Mapping() const
+{
+    static const std::vector<int> none;
+    return m_plan ? m_plan->mapping : none;
+}
+
 std::optional<CsvImportPlan> TCXImportFromCSV::TakePlan()
 {
-    if (result() != QDialog::Accepted || !m_table)
+    if (result() != QDialog::Accepted || !m_plan)
         return std::nullopt;
-    CsvImportPlan plan{std::move(*m_table), m_mapping};
-    m_table.reset();
+    std::optional<CsvImportPlan> plan = std::move(m_plan);
+    m_plan.reset();
     return plan;
 }
 
@@ -195,7 +204,7 @@ void TCXImportFromCSV::OnImport()
 {
     if (m_panels->currentWidget() == m_imported) {
         // The preview comes first; cancelled, the mapping stays as it was, to be changed.
-        if (ConfirmImport(this, CsvImportReport(*m_table, m_mapping, m_header)))
+        if (ConfirmImport(this, CsvImportReport(*m_plan, m_dates)))
             accept();
         return;
     }
@@ -241,12 +250,13 @@ bool TCXImportFromCSV::ReadChosenFile()
         ShowCentMessage(this, error->message);
         return false;
     }
-    m_table = std::move(std::get<CsvTable>(read));
+    m_plan.emplace();
+    m_plan->table = std::move(std::get<CsvTable>(read));
     ApplyPreset();
-    if (m_table->rows == 0) {
+    if (m_plan->table.rows == 0) {
         ShowCentMessage(this, QStringLiteral("« ") + *fileName
                                   + QStringLiteral(" » ne contient que sa ligne d'en-tête : aucune entrée à importer"));
-        m_table.reset();
+        m_plan.reset();
         return false;
     }
     return true;
@@ -255,30 +265,37 @@ bool TCXImportFromCSV::ReadChosenFile()
 void TCXImportFromCSV::ApplyPreset()
 {
     // A known header row names the preset; otherwise the chosen preset maps the names it knows.
-    const std::vector<std::string> header = CsvRowValues(*m_table, 0);
+    const std::vector<std::string> header = CsvRowValues(m_plan->table, 0);
     const auto chosen = std::size_t(std::max(0, m_presets->currentRow()));
     const std::size_t preset = DetectCsvPreset(header).value_or(chosen);
-    const auto mapping = preset > 0 ? CsvPresetMapping(preset, header) : std::nullopt;
-    m_header.clear();
     m_preset = 0;
-    m_mapping.assign(std::size_t(m_table->columns), 0);
-    if (mapping) {
+    QString note;
+    if (preset > 0 && ApplyCsvPreset(preset, *m_plan)) {
         m_preset = preset;
-        m_mapping = *mapping;
-        m_header = header;
-        m_table->DropFirstRow();
+        note = QString::fromUtf16(CsvPresets()[m_preset].caption)
+               + QStringLiteral(" : la première ligne nomme les colonnes ; elle n'est pas importée et les colonnes "
+                                "reconnues sont déjà associées.");
+        if (CsvPresets()[m_preset].typedGroups)
+            note += QStringLiteral(" Les téléphones, courriels, adresses et sites web vont où leur type l'indique "
+                                   "(« Mobile », « Work », « Home Fax »...).");
+    } else if (preset > 0) {
+        // The layout the user chose does not know this header row: its names still name the
+        // columns, and the user maps them.
+        m_plan->table.DropFirstRow();
+        m_plan->header = header;
+        note = CsvHeaderNotKnown(preset, header) + QStringLiteral(" Associez les colonnes vous-même ; la première ligne "
+                                                                  "n'est pas importée.");
     }
+    m_plan->mapping.resize(std::size_t(m_plan->table.columns), 0);
     m_presets->setCurrentRow(int(m_preset));
-    m_presetNote->setText(QString::fromUtf16(CsvPresets()[m_preset].caption)
-                          + QStringLiteral(" : la première ligne nomme les colonnes ; elle n'est pas importée et "
-                                           "les colonnes reconnues sont déjà associées."));
-    m_presetNote->setVisible(m_preset > 0);
+    m_presetNote->setText(note);
+    m_presetNote->setVisible(!note.isEmpty());
 }
 
 void TCXImportFromCSV::ShowTable()
 {
     delete m_model;
-    m_model = new CsvTableModel(*m_table, this);
+    m_model = new CsvTableModel(m_plan->table, this);
     m_grid->setModel(m_model);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
@@ -292,16 +309,16 @@ void TCXImportFromCSV::ShowTable()
     QFont bold = m_grid->horizontalHeader()->font();
     bold.setBold(true);
     const QFontMetrics headings(bold);
-    for (int c = 0; c < m_table->columns; ++c) {
+    for (int c = 0; c < m_plan->table.columns; ++c) {
         int longestRow = 0;
         std::size_t longest = 0;
-        for (int r = 0; r < m_table->rows; ++r) {
-            if (const std::size_t size = m_table->Cell(r, c).size(); size > longest) {
+        for (int r = 0; r < m_plan->table.rows; ++r) {
+            if (const std::size_t size = m_plan->table.Cell(r, c).size(); size > longest) {
                 longest = size;
                 longestRow = r;
             }
         }
-        const int value = cells.horizontalAdvance(FromCp1252(m_table->Cell(longestRow, c)));
+        const int value = cells.horizontalAdvance(FromCp1252(m_plan->table.Cell(longestRow, c)));
         const int heading =
             headings.horizontalAdvance(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 8;
         m_grid->setColumnWidth(c, std::min(std::max(value, heading) + 10, 480));
@@ -309,17 +326,17 @@ void TCXImportFromCSV::ShowTable()
 
     // With a header row read, each source also shows its column's name.
     m_sources->clear();
-    for (int c = 1; c <= m_table->columns; ++c) {
+    for (int c = 1; c <= m_plan->table.columns; ++c) {
         QString source = QStringLiteral("Field%1").arg(c);
-        if (std::size_t(c) <= m_header.size())
-            source += QStringLiteral(" : ") + FromCp1252(m_header[std::size_t(c - 1)]);
+        if (std::size_t(c) <= m_plan->header.size())
+            source += QStringLiteral(" : ") + FromCp1252(m_plan->header[std::size_t(c - 1)]);
         m_sources->addItem(source);
     }
 
     m_notices->clear();
-    m_notices->addItems(m_table->notices);
-    m_noticesLabel->setVisible(!m_table->notices.isEmpty());
-    m_notices->setVisible(!m_table->notices.isEmpty());
+    m_notices->addItems(m_plan->table.notices);
+    m_noticesLabel->setVisible(!m_plan->table.notices.isEmpty());
+    m_notices->setVisible(!m_plan->table.notices.isEmpty());
 
     m_panels->setCurrentWidget(m_imported);
     m_source = -1;
@@ -329,7 +346,7 @@ void TCXImportFromCSV::ShowTable()
 
 void TCXImportFromCSV::SelectSource(int column)
 {
-    if (!m_table || column < 0 || column >= m_table->columns)
+    if (!m_plan || column < 0 || column >= m_plan->table.columns)
         return;
     m_showing = true;
     m_source = column;
@@ -340,19 +357,21 @@ void TCXImportFromCSV::SelectSource(int column)
         m_grid->setCurrentIndex(target);
         m_grid->scrollTo(target);
     }
-    m_destinations->setCurrentRow(m_mapping[std::size_t(column)]);
+    const bool typed = std::size_t(column) < m_plan->typed.size() && m_plan->typed[std::size_t(column)];
+    m_destinations->setRowHidden(kCsvByType, !typed);
+    m_destinations->setCurrentRow(m_plan->mapping[std::size_t(column)]);
     m_showing = false;
 }
 
 void TCXImportFromCSV::OnDestinationChosen(int destination)
 {
-    if (m_source >= 0 && std::size_t(m_source) < m_mapping.size())
-        m_mapping[std::size_t(m_source)] = destination;
+    if (m_plan && m_source >= 0 && std::size_t(m_source) < m_plan->mapping.size())
+        m_plan->mapping[std::size_t(m_source)] = destination;
 }
 
-std::optional<CsvImportPlan> RunCsvImportDialog(QWidget* owner)
+std::optional<CsvImportPlan> RunCsvImportDialog(QWidget* owner, const ShortDateFormat& dates)
 {
-    TCXImportFromCSV dialog(owner);
+    TCXImportFromCSV dialog(owner, dates);
     CentreOver(&dialog, owner);
     dialog.setResult(ExecDialog(dialog));
     return dialog.TakePlan();

@@ -23,16 +23,19 @@ class CsvTableModel;
 // "Importer d'un fichier comma-delimited (CSV)": the intro panel takes the delimiter and the file's
 // layout, "Importer" asks for the file and reads it, the mapping panel shows its values and lets
 // each column choose its destination, "Terminer" shows the import's preview and, confirmed, closes
-// the dialog with the plan the window builds the book from. A file whose first line is a known header row gets that layout's mapping.
+// the dialog with the plan the window builds the book from. A file whose first line is a known
+// header row gets that layout's mapping; a layout chosen for a header row it does not know says
+// so, and the user maps the columns, named by that row.
 class TCXImportFromCSV final : public QDialog {
     Q_OBJECT
 public:
-    explicit TCXImportFromCSV(QWidget* parent);
+    // Birthdays a preset reads become dates in `dates`, the book's short date format.
+    TCXImportFromCSV(QWidget* parent, const ShortDateFormat& dates);
     ~TCXImportFromCSV() override;
 
     // The file's values and the mapping, once "Terminer" has closed the dialog.
     std::optional<CsvImportPlan> TakePlan();
-    const std::vector<int>& Mapping() const { return m_mapping; }
+    const std::vector<int>& Mapping() const;
 
 private:
     void OnImport();
@@ -56,10 +59,9 @@ private:
     QListWidget* m_notices = nullptr;
     QPushButton* m_import = nullptr;
     CsvTableModel* m_model = nullptr;
-    std::optional<CsvTable> m_table;
-    std::vector<int> m_mapping;
-    std::vector<std::string> m_header;  // the names of the columns, when a preset read them
-    std::size_t m_preset = 0;           // the preset that mapped the columns
+    ShortDateFormat m_dates;
+    std::optional<CsvImportPlan> m_plan;  // the file's values and the columns' destinations
+    std::size_t m_preset = 0;             // the preset that mapped the columns
     bool m_delimiterTyped = false;      // the user's delimiter is kept; otherwise the file's is found
     int m_source = -1;
     bool m_showing = false;  // set while the lists are moved to a source, so nothing is stored
@@ -67,6 +69,6 @@ private:
 
 // Runs the import dialog centred over owner: the plan when it ends by "Terminer", nothing when it
 // is cancelled.
-std::optional<CsvImportPlan> RunCsvImportDialog(QWidget* owner);
+std::optional<CsvImportPlan> RunCsvImportDialog(QWidget* owner, const ShortDateFormat& dates);
 
 }  // namespace cardix

@@ -22,6 +22,8 @@
 namespace cardix {
 namespace {
 
+const ShortDateFormat kDates = ShortDateFormat::FromPattern("dd/MM/yyyy");
+
 using test::Child;
 
 QString S(const char* text) { return QString::fromUtf8(text); }
@@ -46,7 +48,7 @@ protected:
 
 TEST_F(ImportDialogTest, TheIntroPanelAsksForTheDelimiter)
 {
-    TCXImportFromCSV dialog(nullptr);
+    TCXImportFromCSV dialog(nullptr, kDates);
     EXPECT_EQ(dialog.windowTitle(), S("Importer d'un fichier comma-delimited (CSV)"));
     QStringList texts;
     for (const QLabel* label : Child<QWidget>(dialog, "pnlIntro")->findChildren<QLabel*>())
@@ -69,7 +71,7 @@ TEST_F(ImportDialogTest, TheIntroPanelAsksForTheDelimiter)
 
 TEST_F(ImportDialogTest, NoFileOrAFileThatCannotBeReadStaysOnTheIntroPanel)
 {
-    TCXImportFromCSV dialog(nullptr);
+    TCXImportFromCSV dialog(nullptr, kDates);
     auto* import = Child<QPushButton>(dialog, "btnImport");
     import->click();  // the file dialog cancelled
     ASSERT_EQ(prompts.fileRequests.size(), 1u);
@@ -89,7 +91,7 @@ TEST_F(ImportDialogTest, NoFileOrAFileThatCannotBeReadStaysOnTheIntroPanel)
 TEST_F(ImportDialogTest, TheGridShowsTheFileAndTheListsMapEachColumn)
 {
     prompts.openAnswer = File("Roy;\"Jean; dit \"\"JJ\"\"\";Montr\xC3\xA9" "al\n\xC3\x89mond;Zo\xC3\xA9\nAube;;Laval\n");
-    TCXImportFromCSV dialog(nullptr);
+    TCXImportFromCSV dialog(nullptr, kDates);
     dialog.show();
     Child<QLineEdit>(dialog, "ebxCommaChar")->setText(S(";;"));  // the first character counts
     auto* import = Child<QPushButton>(dialog, "btnImport");
@@ -117,9 +119,12 @@ TEST_F(ImportDialogTest, TheGridShowsTheFileAndTheListsMapEachColumn)
     auto* destinations = Child<QListWidget>(dialog, "cbDestField");
     ASSERT_EQ(sources->count(), 3);
     EXPECT_EQ(sources->item(2)->text(), S("Field3"));
-    ASSERT_EQ(destinations->count(), 33);
+    ASSERT_EQ(destinations->count(), 34);
     EXPECT_EQ(destinations->item(0)->text(), S("Ignorer ce champs"));
     EXPECT_EQ(destinations->item(32)->text(), S("Compagnie Commentaires"));
+    // Offered only to the columns a preset places by type.
+    EXPECT_EQ(destinations->item(kCsvByType)->text(), S("Selon son type dans le fichier"));
+    EXPECT_TRUE(destinations->isRowHidden(kCsvByType));
     EXPECT_EQ(sources->currentRow(), 0);
     EXPECT_EQ(destinations->currentRow(), 0);
     EXPECT_EQ(dialog.Mapping(), (std::vector<int>{0, 0, 0}));
@@ -173,7 +178,7 @@ TEST_F(ImportDialogTest, RunningTheDialogHandsBackThePlanAndShowsTheNotices)
         Child<QPushButton>(dialog, "btnImport")->click();
         return dialog.result();
     };
-    const auto plan = RunCsvImportDialog(nullptr);
+    const auto plan = RunCsvImportDialog(nullptr, kDates);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->mapping, (std::vector<int>{1, 0}));
     EXPECT_EQ(plan->table.Cell(1, 1), ToCp1252(S("Prénom")).value());
@@ -186,12 +191,12 @@ TEST_F(ImportDialogTest, RunningTheDialogHandsBackThePlanAndShowsTheNotices)
         Child<QPushButton>(dialog, "btnCancel")->click();
         return dialog.result();
     };
-    EXPECT_FALSE(RunCsvImportDialog(nullptr));
+    EXPECT_FALSE(RunCsvImportDialog(nullptr, kDates));
 }
 
 TEST_F(ImportDialogTest, AKnownHeaderRowProposesItsPresetAndTheFilesDelimiter)
 {
-    TCXImportFromCSV dialog(nullptr);
+    TCXImportFromCSV dialog(nullptr, kDates);
     dialog.show();
     auto* presets = Child<QListWidget>(dialog, "lbPresets");
     ASSERT_EQ(presets->count(), 3);
@@ -222,6 +227,7 @@ TEST_F(ImportDialogTest, AKnownHeaderRowProposesItsPresetAndTheFilesDelimiter)
     dialog.grab().save(QStringLiteral("/tmp/csv-import-preset.png"));
 
     // The user still changes any column's destination.
+    EXPECT_TRUE(Child<QListWidget>(dialog, "cbDestField")->isRowHidden(kCsvByType));
     sources->setCurrentRow(4);
     Child<QListWidget>(dialog, "cbDestField")->setCurrentRow(18);
     sources->setCurrentRow(2);
@@ -233,6 +239,28 @@ TEST_F(ImportDialogTest, AKnownHeaderRowProposesItsPresetAndTheFilesDelimiter)
     EXPECT_EQ(plan->mapping, (std::vector<int>{2, 1, 0, 13, 18}));
     EXPECT_EQ(plan->table.rows, 2);
     EXPECT_EQ(plan->table.Cell(0, 4), ToCp1252(S("vélo; ski")).value());
+}
+
+// Google's numbered values show that their type chooses their place; the user can still send
+// such a column to one field.
+TEST_F(ImportDialogTest, GoogleValuesShowThatTheirTypeChoosesTheirPlace)
+{
+    TCXImportFromCSV dialog(nullptr, kDates);
+    dialog.show();
+    prompts.openAnswer = File("First Name,Last Name,Phone 1 - Label,Phone 1 - Value\nJean,Roy,Mobile,514\n");
+    Child<QPushButton>(dialog, "btnImport")->click();
+    ASSERT_TRUE(OnPanel(dialog, "pnlImported"));
+    EXPECT_EQ(dialog.Mapping(), (std::vector<int>{2, 1, kCsvByType, kCsvByType}));
+    auto* sources = Child<QListWidget>(dialog, "cbSourceField");
+    auto* destinations = Child<QListWidget>(dialog, "cbDestField");
+    sources->setCurrentRow(3);
+    EXPECT_FALSE(destinations->isRowHidden(kCsvByType));
+    EXPECT_EQ(destinations->currentRow(), kCsvByType);
+    dialog.grab().save(QStringLiteral("/tmp/csv-import-google.png"));
+    destinations->setCurrentRow(*CsvDestinationOf(EntryField::Phone2));
+    sources->setCurrentRow(0);
+    EXPECT_TRUE(destinations->isRowHidden(kCsvByType));
+    EXPECT_EQ(dialog.Mapping(), (std::vector<int>{2, 1, kCsvByType, *CsvDestinationOf(EntryField::Phone2)}));
 }
 
 TEST_F(ImportDialogTest, WithoutAKnownHeaderTheUserMapsAndATypedDelimiterIsKept)
@@ -252,7 +280,7 @@ TEST_F(ImportDialogTest, WithoutAKnownHeaderTheUserMapsAndATypedDelimiterIsKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         prompts.openAnswer = File(c.bytes);
-        TCXImportFromCSV dialog(nullptr);
+        TCXImportFromCSV dialog(nullptr, kDates);
         dialog.show();
         auto* presets = Child<QListWidget>(dialog, "lbPresets");
         presets->setCurrentRow(c.chosenPreset);
@@ -265,10 +293,19 @@ TEST_F(ImportDialogTest, WithoutAKnownHeaderTheUserMapsAndATypedDelimiterIsKept)
         ASSERT_TRUE(OnPanel(dialog, "pnlImported"));
         EXPECT_EQ(box->text(), QString::fromLatin1(c.delimiter));
         EXPECT_EQ(presets->currentRow(), 0);
-        EXPECT_FALSE(Child<QLabel>(dialog, "lblPreset")->isVisible());
         EXPECT_EQ(dialog.Mapping(), std::vector<int>(std::size_t(c.columns), 0));
-        EXPECT_EQ(Child<QTableView>(dialog, "sgImportedData")->model()->rowCount(), 2);
-        EXPECT_EQ(Child<QListWidget>(dialog, "cbSourceField")->item(0)->text(), S("Field1"));
+        // A chosen layout that does not know the first line says so; its names still name the
+        // columns, and the line is not imported.
+        auto* note = Child<QLabel>(dialog, "lblPreset");
+        const bool chosen = c.chosenPreset > 0;
+        EXPECT_EQ(note->isVisible(), chosen);
+        if (chosen) {
+            EXPECT_TRUE(note->text().startsWith(S("La première ligne ne nomme aucune colonne de Google Contacts : elle "
+                                                  "commence par « Roy », « Jean », « 12, rue ».")))
+                << note->text().toStdString();
+        }
+        EXPECT_EQ(Child<QTableView>(dialog, "sgImportedData")->model()->rowCount(), chosen ? 1 : 2);
+        EXPECT_EQ(Child<QListWidget>(dialog, "cbSourceField")->item(0)->text(), chosen ? S("Field1 : Roy") : S("Field1"));
     }
 }
 

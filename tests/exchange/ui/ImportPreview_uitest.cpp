@@ -17,6 +17,8 @@
 namespace cardix {
 namespace {
 
+const ShortDateFormat kDates = ShortDateFormat::FromPattern("dd/MM/yyyy");
+
 using test::Child;
 
 QString S(const char* text) { return QString::fromUtf8(text); }
@@ -105,7 +107,7 @@ TEST_F(ImportPreviewTest, ShowsTheEntriesToCreateAndEachLossOrThatNothingIsLost)
 TEST_F(ImportPreviewTest, CancellingThePreviewReturnsToTheMapping)
 {
     prompts.openAnswer = File("Roy;Jean;v\xC3\xA9lo\nAube;Anne;ski\n", "in.csv");
-    TCXImportFromCSV dialog(nullptr);
+    TCXImportFromCSV dialog(nullptr, kDates);
     dialog.show();
     auto* import = Child<QPushButton>(dialog, "btnImport");
     import->click();
