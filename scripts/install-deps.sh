@@ -22,6 +22,8 @@ if [ "${1:-}" = "--tests" ]; then
     libreoffice-calc-nogui  # the tests that open an exported CSV and workbook in LibreOffice Calc
     python3-openpyxl  # the spreadsheet export's test reads the workbook back cell by cell
     python3-vobject  # the vCard export's test reads the cards back with another program's parser
+    radicale  # a CardDAV server the tests start on 127.0.0.1: it must accept every exported card
+    khard  # a terminal address book that must list every exported card
   )
 fi
 

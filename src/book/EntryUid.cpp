@@ -4,6 +4,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <charconv>
 
 namespace cardix {
 namespace {
@@ -50,17 +51,20 @@ std::optional<std::string_view> StoredUid(const TEntryRecord& entry)
 std::string DerivedUid(const TEntryRecord& entry)
 {
     // Every text with its length before it, so that no two different entries give the same bytes.
-    QByteArray content;
-    content.reserve(512);
+    std::string content;
+    content.reserve(1024);
+    char number[16];
     for (const TextFieldDef& def : kTextFields) {
         const std::string_view text = entry.Text(def.id);
-        content.append(QByteArray::number(qulonglong(text.size()))).append(':');
-        content.append(text.data(), qsizetype(text.size()));
+        const auto end = std::to_chars(number, number + sizeof number, text.size()).ptr;
+        content.append(number, end).push_back(':');
+        content.append(text);
     }
     for (int i = 0; i < kFlagCount; ++i)
-        content.append(entry.Flag(i) ? '1' : '0');
-    content.append(':').append(QByteArray::number(entry.SexValue()));
-    return Urn(QUuid::createUuidV5(DerivedNamespace(), content));
+        content.push_back(entry.Flag(i) ? '1' : '0');
+    content.push_back(':');
+    content.append(number, std::to_chars(number, number + sizeof number, entry.SexValue()).ptr);
+    return Urn(QUuid::createUuidV5(DerivedNamespace(), QByteArray::fromRawData(content.data(), qsizetype(content.size()))));
 }
 
 std::string EntryUid(const TEntryRecord& entry)

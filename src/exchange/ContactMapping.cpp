@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace cardix {
 namespace {
@@ -76,20 +77,18 @@ std::optional<std::size_t> FirstRowOf(std::string_view property)
 
 void NormaliseTypes(std::vector<std::string>& types)
 {
+    static const std::unordered_map<std::string, const char*> kSynonyms = {
+        {"mobile", "cell"}, {"iphone", "cell"}, {"cellular", "cell"}, {"cellulaire", "cell"}, {"portable", "cell"},
+        {"mobil", "cell"}, {"handy", "cell"}, {"facsimile", "fax"}, {"t\xC3\xA9l\xC3\xA9" "copie", "fax"},
+        {"telecopie", "fax"}, {"business", "work"}, {"office", "work"}, {"bureau", "work"}, {"travail", "work"},
+        {"professionnel", "work"}, {"gesch\xC3\xA4" "ftlich", "work"}, {"domicile", "home"}, {"maison", "home"},
+        {"personnel", "home"}, {"privat", "home"}, {"beeper", "pager"}, {"pagette", "pager"},
+        {"t\xC3\xA9l\xC3\xA9" "avertisseur", "pager"},
+    };
     for (std::string& t : types) {
         std::transform(t.begin(), t.end(), t.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-        if (t == "mobile" || t == "iphone" || t == "cellular" || t == "cellulaire" || t == "portable" || t == "mobil"
-            || t == "handy")
-            t = "cell";
-        else if (t == "facsimile" || t == "t\xC3\xA9l\xC3\xA9" "copie" || t == "telecopie")
-            t = "fax";
-        else if (t == "business" || t == "office" || t == "bureau" || t == "travail" || t == "professionnel"
-                 || t == "gesch\xC3\xA4" "ftlich")
-            t = "work";
-        else if (t == "domicile" || t == "maison" || t == "personnel" || t == "privat")
-            t = "home";
-        else if (t == "beeper" || t == "pagette" || t == "t\xC3\xA9l\xC3\xA9" "avertisseur")
-            t = "pager";
+        if (const auto found = kSynonyms.find(t); found != kSynonyms.end())
+            t = found->second;
     }
 }
 
@@ -229,30 +228,53 @@ ImportedDate ReadImportedDate(QString text, DateOrder order)
     text = text.trimmed();
     if (const qsizetype time = text.indexOf(QLatin1Char('T')); time > 0)
         text.truncate(time);
-    QString digits;
-    for (const QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    if (text.isEmpty() || (!digits.isEmpty() && digits.count(QLatin1Char('0')) == digits.size()
-                           && std::all_of(text.begin(), text.end(), [](QChar c) {
-                                  return c.isDigit() || c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-');
-                              }))) {
-        read.empty = true;
+    // The numbers of the date and what stands between them.
+    std::array<int, 3> numbers{};
+    std::array<int, 3> digits{};
+    int count = 0;
+    bool zeros = true, other = false;
+    const bool yearless = text.startsWith(QLatin1String("--"));
+    for (qsizetype i = yearless ? 2 : 0; i < text.size() && !other; ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && c.unicode() < 0x80) {
+            if (count == 0)
+                count = 1;
+            if (digits[std::size_t(count - 1)] >= 8) {
+                other = true;
+                break;
+            }
+            numbers[std::size_t(count - 1)] = numbers[std::size_t(count - 1)] * 10 + (c.unicode() - '0');
+            ++digits[std::size_t(count - 1)];
+            zeros = zeros && c == QLatin1Char('0');
+        } else if ((c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('-')) && count > 0
+                   && digits[std::size_t(count - 1)] > 0 && count < 3) {
+            ++count;
+        } else {
+            other = true;
+        }
+    }
+    if (text.isEmpty() || (!other && count > 0 && zeros)) {
+        read.empty = true;  // nothing, or Outlook's 0/0/00
         return read;
     }
-    static const QRegularExpression yearless(QStringLiteral("^--(\\d\\d)-?(\\d\\d)$"));
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-?(\\d\\d)-?(\\d\\d)$"));
-    static const QRegularExpression numbers(QStringLiteral("^(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})$"));
+    if (other || count == 0 || digits[std::size_t(count - 1)] == 0)
+        return read;
     const auto valid = [](int y, int m, int d) {
         const QDate date(y, m, d);
         return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
     };
-    if (const auto m = yearless.match(text); m.hasMatch()) {
-        read.date = valid(kYearlessYear, m.captured(1).toInt(), m.captured(2).toInt());
-    } else if (const auto i = iso.match(text); i.hasMatch()) {
-        read.date = valid(i.captured(1).toInt(), i.captured(2).toInt(), i.captured(3).toInt());
-    } else if (const auto n = numbers.match(text); n.hasMatch() && order != DateOrder::IsoOnly && n.captured(1).size() <= 2) {
-        const int a = n.captured(1).toInt(), b = n.captured(2).toInt(), year = FullYear(n.captured(3).toInt());
+    if (yearless) {
+        // --1225, --12-25
+        if (count == 1 && digits[0] == 4)
+            read.date = valid(kYearlessYear, numbers[0] / 100, numbers[0] % 100);
+        else if (count == 2 && digits[0] == 2 && digits[1] == 2)
+            read.date = valid(kYearlessYear, numbers[0], numbers[1]);
+    } else if (count == 1 && digits[0] == 8) {
+        read.date = valid(numbers[0] / 10000, numbers[0] / 100 % 100, numbers[0] % 100);  // 19601225
+    } else if (count == 3 && digits[0] == 4 && digits[1] == 2 && digits[2] == 2) {
+        read.date = valid(numbers[0], numbers[1], numbers[2]);  // 1960-12-25
+    } else if (count == 3 && order != DateOrder::IsoOnly && digits[0] <= 2 && digits[1] <= 2 && digits[2] <= 4) {
+        const int a = numbers[0], b = numbers[1], year = FullYear(numbers[2]);
         const bool monthFirst = order == DateOrder::MonthDayYear;
         read.date = monthFirst ? valid(year, a, b) : valid(year, b, a);
         // An English header does not make a British date American: 25/12/1960 can only be d/M.

@@ -304,14 +304,9 @@ void AppendValue(std::string& out, std::string_view raw)
     }
 }
 
-QString Quoted(const QString& fileName)
-{
-    return QStringLiteral("« ") + fileName + QStringLiteral(" »");
-}
-
 Error ReadFailure(const QString& fileName, const QFile& file)
 {
-    return Error{ErrorCode::ReadFailed, QStringLiteral("Impossible de lire ") + Quoted(fileName) + QStringLiteral(" (")
+    return Error{ErrorCode::ReadFailed, QStringLiteral("Impossible de lire ") + QuotedText(fileName) + QStringLiteral(" (")
                                             + file.errorString() + QLatin1Char(')')};
 }
 
@@ -346,6 +341,18 @@ QString CodeText(char32_t code)
 }
 
 }  // namespace
+
+QString QuotedText(const QString& text)
+{
+    return QStringLiteral("« ") + text + QStringLiteral(" »");
+}
+
+QString CsvColumnName(std::span<const std::string> header, int column)
+{
+    if (column < 0 || std::size_t(column) >= header.size() || header[std::size_t(column)].empty())
+        return QString();
+    return QLatin1Char(' ') + QuotedText(FromCp1252(header[std::size_t(column)]).trimmed());
+}
 
 std::optional<int> CsvDestinationOf(EntryField field)
 {
@@ -395,14 +402,14 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
     };
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile())
-        return Error{ErrorCode::CannotOpen, Quoted(fileName) + QStringLiteral(" n'est pas un fichier")};
+        return Error{ErrorCode::CannotOpen, QuotedText(fileName) + QStringLiteral(" n'est pas un fichier")};
     report(0);
 
     // First pass: the rows, and what the bytes say about the encoding. The first line is kept whole
     // enough to recognise an address book's header row, which says how its values are quoted.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible d'ouvrir ") + Quoted(fileName)
+        return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible d'ouvrir ") + QuotedText(fileName)
                                                 + QStringLiteral(" (") + file.errorString() + QLatin1Char(')')};
     const qint64 size = std::max<qint64>(1, file.size());
     Utf8Check check;
@@ -438,10 +445,10 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
     }
     file.close();
     if (check.HasNul())
-        return Error{ErrorCode::BadInput, Quoted(fileName)
+        return Error{ErrorCode::BadInput, QuotedText(fileName)
                                               + QStringLiteral(" n'est pas un fichier texte : il contient des octets nuls")};
     if (!anyText)
-        return Error{ErrorCode::BadInput, Quoted(fileName) + QStringLiteral(" ne contient aucune valeur à importer")};
+        return Error{ErrorCode::BadInput, QuotedText(fileName) + QStringLiteral(" ne contient aucune valeur à importer")};
 
     CsvTable table;
     table.utf8 = options.encoding == CsvEncoding::Utf8
@@ -450,7 +457,7 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
 
     // Second pass: each line decoded, cut and split.
     if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible de relire ") + Quoted(fileName)
+        return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible de relire ") + QuotedText(fileName)
                                                 + QStringLiteral(" (") + file.errorString() + QLatin1Char(')')};
     Notices notices(table.notices);
     const std::size_t keep = table.utf8 ? kCsvLineLimit * 4 : kCsvLineLimit;
@@ -570,7 +577,7 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
     if (reader->Failed())
         return ReadFailure(fileName, file);
     if (row != lines)
-        return Error{ErrorCode::ReadFailed, Quoted(fileName) + QStringLiteral(" a changé pendant la lecture")};
+        return Error{ErrorCode::ReadFailed, QuotedText(fileName) + QStringLiteral(" a changé pendant la lecture")};
     table.rows = int(row);
     notices.Finish();
     report(100);
@@ -578,8 +585,6 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
 }
 
 namespace {
-
-QString QuotedText(const QString& text) { return QStringLiteral("« ") + text + QStringLiteral(" »"); }
 
 // A value as one line: each line break a blank, as a field other than a comment holds it.
 std::string_view OneLine(std::string_view value, std::string& flat)
@@ -672,10 +677,7 @@ void CsvRowBuilder::Build(int row, TEntryRecord& entry, ImportReport* report) co
     const CsvTable& table = m_plan.table;
     const int line = std::size_t(row) < table.rowLines.size() ? table.rowLines[std::size_t(row)]
                                                               : row + (m_plan.header.empty() ? 1 : 2);
-    const auto columnName = [this](int c) {
-        return std::size_t(c) < m_plan.header.size() ? QLatin1Char(' ') + QuotedText(FromCp1252(m_plan.header[std::size_t(c)]))
-                                                     : QString();
-    };
+    const auto columnName = [this](int c) { return CsvColumnName(m_plan.header, c); };
     std::string joined, flat;
     for (const auto& [field, columns] : m_fields) {
         const std::uint16_t kept = kCsvDestinations[std::size_t(*CsvDestinationOf(field))].kept;

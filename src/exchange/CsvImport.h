@@ -78,6 +78,13 @@ inline constexpr std::array<CsvDestination, 33> kCsvDestinations{{
 // The destination number of an entry field, or nothing when the list does not offer it.
 std::optional<int> CsvDestinationOf(EntryField field);
 
+// A text between French quotes, as the import's messages quote names and values: « text ».
+QString QuotedText(const QString& text);
+
+// " « name »": the name a header row gives a column (Windows-1252, blanks around it dropped), as
+// the report writes it after the column's number; empty without one.
+QString CsvColumnName(std::span<const std::string> header, int column);
+
 // The destination, after the list's own, of a column whose values go where the type another
 // column of their row gives them (Google's "Phone 2 - Value" beside "Phone 2 - Type"); offered
 // only for such columns.

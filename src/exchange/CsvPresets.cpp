@@ -428,7 +428,7 @@ QString CsvHeaderNotKnown(std::size_t preset, std::span<const std::string> heade
 {
     QStringList first;
     for (std::size_t c = 0; c < header.size() && c < kNamedColumns; ++c)
-        first << QStringLiteral("« ") + HeaderName(header[c]) + QStringLiteral(" »");
+        first << QuotedText(HeaderName(header[c]));
     const QString caption = preset < std::size(kPresets) ? QString::fromUtf16(kPresets[preset].caption) : QString();
     return QStringLiteral("La première ligne ne nomme aucune colonne de %1 : elle commence par %2%3.")
         .arg(caption, first.join(QStringLiteral(", ")), header.size() > kNamedColumns ? QStringLiteral("…") : QString());

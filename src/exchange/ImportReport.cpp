@@ -13,8 +13,6 @@
 namespace cardix {
 namespace {
 
-QString Quoted(const QString& text) { return QStringLiteral("« ") + text + QStringLiteral(" »"); }
-
 QString Caption(int destination) { return QString::fromUtf16(kCsvDestinations[std::size_t(destination)].caption); }
 
 // "2", "2 et 5", "2, 3 et 5": the columns of a joined value.
@@ -89,10 +87,7 @@ ImportReport CsvImportReport(const CsvImportPlan& plan, const ShortDateFormat& d
         if (held == 0)
             continue;
         add([&] {
-            const QString name = std::size_t(c) < header.size() && !header[std::size_t(c)].empty()
-                                     ? QLatin1Char(' ') + Quoted(FromCp1252(header[std::size_t(c)]))
-                                     : QString();
-            return QStringLiteral("Colonne %1%2 : %3, ").arg(c + 1).arg(name, Quoted(Caption(0)))
+            return QStringLiteral("Colonne %1%2 : %3, ").arg(c + 1).arg(CsvColumnName(header, c), QuotedText(Caption(0)))
                    + (held == 1 ? QStringLiteral("1 valeur ne sera pas importée")
                                 : QStringLiteral("%1 valeurs ne seront pas importées").arg(held));
         });
@@ -152,7 +147,7 @@ ImportReport CsvImportReport(const CsvImportPlan& plan, const ShortDateFormat& d
                             .arg(c + 1)
                             .arg(size)
                             .arg(kept)
-                            .arg(Quoted(Caption(destination)));
+                            .arg(QuotedText(Caption(destination)));
                     });
                 length += (joined.empty() ? 0 : 1) + std::min(size, kept);
                 joined.push_back(c);
@@ -164,7 +159,7 @@ ImportReport CsvImportReport(const CsvImportPlan& plan, const ShortDateFormat& d
                         .arg(ColumnList(joined))
                         .arg(length)
                         .arg(capacity)
-                        .arg(Quoted(Caption(destination)));
+                        .arg(QuotedText(Caption(destination)));
                 });
         }
         // What a preset's birthdays and typed values lose or move, as the row is built.

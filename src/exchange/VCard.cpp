@@ -105,18 +105,44 @@ QString CodeText(char32_t code)
     return QString::number(quint32(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-// Properties that describe the card rather than the contact, read without a word.
-bool SilentProperty(std::string_view name)
-{
-    static constexpr std::string_view kSilent[] = {"VERSION", "PRODID", "REV", "NAME", "PROFILE", "SOURCE",
-                                                   "CLIENTPIDMAP", "KIND", "SORT-STRING", "MAILER", "X-ABLABEL",
-                                                   "X-ABUID", "X-ABADR", "X-ABSHOWAS"};
-    return std::find(std::begin(kSilent), std::end(kSilent), name) != std::end(kSilent);
-}
+// What the reader does with a property, known by its name once per line.
+enum class Known : std::uint8_t {
+    Other, Silent, Binary, Table, Fn, Uid, Role, Label, Gender, CardixSex, CardixBirthday, CardixText,
+    CardixReminded, CardixClear, CardixFlag,
+};
 
-bool BinaryProperty(std::string_view name)
+struct KnownProperty {
+    Known known = Known::Other;
+    std::size_t row = 0;  // of the table, for Known::Table
+};
+
+KnownProperty Classify(const std::string& name)
 {
-    return name == "PHOTO" || name == "LOGO" || name == "SOUND" || name == "KEY";
+    static const std::unordered_map<std::string, KnownProperty> kNames = [] {
+        std::unordered_map<std::string, KnownProperty> names;
+        // Properties that describe the card rather than the contact, read without a word.
+        for (const char* silent : {"VERSION", "PRODID", "REV", "NAME", "PROFILE", "SOURCE", "CLIENTPIDMAP", "KIND",
+                                   "SORT-STRING", "MAILER", "X-ABLABEL", "X-ABUID", "X-ABADR", "X-ABSHOWAS"})
+            names[silent] = {Known::Silent};
+        for (const char* binary : {"PHOTO", "LOGO", "SOUND", "KEY"})
+            names[binary] = {Known::Binary};
+        for (std::size_t r = kVCardPropertyCount; r-- > 0;)
+            names[kVCardProperties[r].property] = {Known::Table, r};  // the first row of each property
+        const std::pair<const char*, Known> own[] = {
+            {"FN", Known::Fn}, {"UID", Known::Uid}, {"ROLE", Known::Role}, {"LABEL", Known::Label},
+            {"GENDER", Known::Gender}, {"X-GENDER", Known::Gender}, {"X-CARDIX-SEX", Known::CardixSex},
+            {"X-CARDIX-BIRTHDAY", Known::CardixBirthday}, {"X-CARDIX-TEXT", Known::CardixText},
+            {"X-CARDIX-REMINDED", Known::CardixReminded}, {"X-CARDIX-CLEAR", Known::CardixClear},
+        };
+        for (const auto& [name, known] : own)
+            names[name] = {known};
+        return names;
+    }();
+    if (const auto found = kNames.find(name); found != kNames.end())
+        return found->second;
+    if (name.size() > 13 && name.compare(0, 13, "X-CARDIX-FLAG") == 0)
+        return {Known::CardixFlag};
+    return {};
 }
 
 class Reader {
@@ -293,7 +319,7 @@ std::variant<VCardImport, Error> Reader::Read(std::string_view data)
         NormaliseTypes(p.types);
         // Binary data is counted and skipped, never decoded nor stored.
         const bool base64 = p.encoding == "BASE64" || p.encoding == "B";
-        if (base64 || (BinaryProperty(p.name) && p.value.substr(0, 5) == "data:")) {
+        if (base64 || (Classify(p.name).known == Known::Binary && p.value.substr(0, 5) == "data:")) {
             Lose(*card, p.name, QStringLiteral("données binaires ignorées (%1 octets)").arg(p.value.size()));
             inBinary = base64 && version == Version::V21;
             continue;
@@ -325,45 +351,59 @@ std::variant<VCardImport, Error> Reader::Read(std::string_view data)
 void Reader::Apply(Card& card, const Property& p, const QString& text)
 {
     const std::string& name = p.name;
-    if (name == "FN") {
+    const KnownProperty known = Classify(name);
+    switch (known.known) {
+    case Known::Fn:
         card.fn = Unescaped(text).trimmed();
-    } else if (name == "UID") {
+        break;
+    case Known::Uid:
         card.uid = Unescaped(text).trimmed();
-    } else if (name == "ROLE") {
+        break;
+    case Known::Role:
         card.role = Unescaped(text);
-    } else if (name == "LABEL") {
+        break;
+    case Known::Label:
         card.labels.push_back({KindOfTypes("ADR", p.types), Unescaped(text), card.line});
-    } else if (name == "GENDER" || name == "X-GENDER") {
+        break;
+    case Known::Gender: {
         const QString value = Components(text).front().trimmed().toUpper();
         card.gender = value == QLatin1String("M") || value == QLatin1String("MALE")       ? std::int32_t(Sex::Male)
                       : value == QLatin1String("F") || value == QLatin1String("FEMALE") ? std::int32_t(Sex::Female)
                                                                                          : std::int32_t(Sex::NotGiven);
-    } else if (name == "X-CARDIX-SEX") {
+        break;
+    }
+    case Known::CardixSex: {
         bool ok = false;
         const std::int32_t sex = text.trimmed().toInt(&ok);
         if (ok)
             card.sex = sex;
         else
             Lose(card, name, QStringLiteral("« %1 » n'est pas un nombre, ignoré").arg(Shown(text)));
-    } else if (name == "X-CARDIX-BIRTHDAY") {
+        break;
+    }
+    case Known::CardixBirthday:
         card.rawBirthday = Unescaped(text);
-    } else if (name == "X-CARDIX-TEXT") {
+        break;
+    case Known::CardixText:
         if (const auto f = FieldByName(p.fieldParam))
             card.exactTexts.emplace_back(*f, Unescaped(text));
         else
             Lose(card, name, QStringLiteral("champ « %1 » inconnu, ignoré").arg(Shown(p.fieldParam)));
-    } else if (name == "X-CARDIX-REMINDED") {
+        break;
+    case Known::CardixReminded:
         card.reminded = text.trimmed() == QLatin1String("1");
-    } else if (name == "X-CARDIX-CLEAR") {
+        break;
+    case Known::CardixClear:
         for (const QString& field : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (const auto f = FieldByName(field.trimmed().toStdString()))
                 card.clears.push_back(*f);
-    } else if (name.size() > 13 && name.compare(0, 13, "X-CARDIX-FLAG") == 0) {
+        break;
+    case Known::CardixFlag: {
         bool ok = false;
         const int index = QString::fromLatin1(name.data() + 13, qsizetype(name.size() - 13)).toInt(&ok);
         if (!ok || index < 1 || index > kFlagCount) {
             Lose(card, name, QStringLiteral("attribut inconnu, ignoré"));
-            return;
+            break;
         }
         card.entry.SetFlag(index - 1, true);
         std::string& flagName = m_result.flagNames[std::size_t(index - 1)];
@@ -371,15 +411,22 @@ void Reader::Apply(Card& card, const Property& p, const QString& text)
             const QString value = Unescaped(text);
             flagName = ToCp1252(value).value_or(std::string()).substr(0, 30);
         }
-    } else if (const auto row = FirstRowOf(name)) {
-        if (kVCardProperties[*row].ring == VCardRing::Own)
-            Place(card, *row, p, text);
+        break;
+    }
+    case Known::Table:
+        if (kVCardProperties[known.row].ring == VCardRing::Own)
+            Place(card, known.row, p, text);
         else
-            Hold(card, p, *row, text);
-    } else if (BinaryProperty(name)) {
+            Hold(card, p, known.row, text);
+        break;
+    case Known::Binary:
         Lose(card, name, QStringLiteral("aucune place dans l'entrée, ignorée"));
-    } else if (!SilentProperty(name)) {
+        break;
+    case Known::Silent:
+        break;
+    case Known::Other:
         Lose(card, name, QStringLiteral("aucune place dans l'entrée ; « %1 » ignoré").arg(Shown(Unescaped(text))));
+        break;
     }
 }
 

@@ -353,18 +353,18 @@ QString DecodeBytes(std::string_view bytes, const std::string& charset, bool& kn
 
 std::vector<QString> Components(const QString& text)
 {
-    std::vector<QString> parts(1);
+    std::vector<QString> parts;
+    qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
-            parts.back() += c;
-            parts.back() += text.at(++i);
+        if (c == QLatin1Char('\\')) {
+            ++i;  // the escaped character stays with its backslash
         } else if (c == QLatin1Char(';')) {
-            parts.emplace_back();
-        } else {
-            parts.back() += c;
+            parts.push_back(text.mid(start, i - start));
+            start = i + 1;
         }
     }
+    parts.push_back(text.mid(start));
     return parts;
 }
 

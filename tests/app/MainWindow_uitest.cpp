@@ -3,6 +3,7 @@
 #include "settings/ui/TPrefForm.h"
 #include "app/TMainWindow.h"
 #include "book/Cp1252.h"
+#include "book/EntryUid.h"
 #include "support/FreshPreferences.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestHost.h"
@@ -102,7 +103,9 @@ TEST_F(MainWindowTest, TypingALastNameMovesTheEntryAndItsTab)
 
 TEST_F(MainWindowTest, NavigationAddDuplicateDelete)
 {
-    auto w = Open(Book("a.cxd", {Person("Abel", ""), Person(std::string(75, 'M'), ""), Person("Roy", "")}));
+    TEntryRecord m = Person(std::string(75, 'M'), "");
+    m.SetText(EntryField::ReservedText, "urn:uuid:0b2a6c3e-5d7f-4e8a-9b1c-2d3e4f5a6b7c");
+    auto w = Open(Book("a.cxd", {Person("Abel", ""), m, Person("Roy", "")}));
     w->CardixBookPrvEntry();  // at the first: nothing
     EXPECT_EQ(w->Book().CurrentPosition(), 1);
     w->LastEntryClick();
@@ -111,8 +114,12 @@ TEST_F(MainWindowTest, NavigationAddDuplicateDelete)
     EXPECT_FALSE(w->Book().Modified());
 
     w->CardixBookPrvEntry();
+    const std::string sourceUid(w->Book().CurrentEntry()->Text(EntryField::ReservedText));
     w->CardixBookDuplicateEntry();
     EXPECT_EQ(Current(*w, EntryField::LastName), "Copie de " + std::string(71, 'M'));
+    // The copy is another contact: an identity of its own, never the source's.
+    ASSERT_TRUE(StoredUid(*w->Book().CurrentEntry()));
+    EXPECT_NE(Current(*w, EntryField::ReservedText), sourceUid);
     EXPECT_EQ(w->Book().EntryCount(), 4);
     EXPECT_EQ(w->PanelText(0), QStringLiteral("Modifié"));
 
@@ -131,6 +138,7 @@ TEST_F(MainWindowTest, NavigationAddDuplicateDelete)
     w->CardixBookAddAnEntry();
     EXPECT_EQ(w->Book().EntryCount(), 4);
     EXPECT_EQ(Current(*w, EntryField::WebSite), "http://");
+    EXPECT_TRUE(StoredUid(*w->Book().CurrentEntry()));
 }
 
 TEST_F(MainWindowTest, LetterTabsFollowTheSortAndTheAccents)

@@ -1,5 +1,6 @@
 #include "book/BookFile.h"
 #include "book/BookMessages.h"
+#include "book/EntryUid.h"
 #include "book/VelmEncryption.h"
 #include "support/TestHost.h"
 
@@ -181,6 +182,34 @@ TEST_F(BookFileTest, BirthdaysFollowTheReadersDateFormat)
     EXPECT_TRUE(book.Modified());
     EXPECT_EQ(result.notes, QStringList{msg::BirthdaysChanged});
     EXPECT_EQ(result.writerDateFormat, QStringLiteral("/dd/MM/yyyy"));
+}
+
+// Opening a book whose birthday is no date notes it once: an open-and-save cycle after the first
+// leaves the comment as it was and the book unmodified; the identity slot comes back as written.
+TEST_F(BookFileTest, TheInvalidBirthdayNoteIsAddedOnceAndTheIdentityKept)
+{
+    TEntryRecord bad = Person("Roy", "Ann");
+    bad.SetText(EntryField::Birthday, "31/02/1960");
+    bad.SetText(EntryField::Comment, "Voisine");
+    bad.SetText(EntryField::ReservedText, "urn:uuid:0b2a6c3e-5d7f-4e8a-9b1c-2d3e4f5a6b7c");
+    TEntryRecord odd = Person("Aube", "");
+    odd.SetText(EntryField::ReservedText, std::string(" pas une identit\xE9 \x01", 20));
+    const QString path = Save({bad, odd}, "notes.cxd");
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        PhoneBook book(Context());
+        RecordingHost host;
+        ASSERT_EQ(Open(book, path, host).outcome, OpenOutcome::Opened);
+        EXPECT_EQ(book.Modified(), cycle == 0) << cycle;
+        ASSERT_FALSE(SaveCardixBookFile(book, path, host, settings)) << cycle;
+    }
+    PhoneBook book(Context());
+    RecordingHost host;
+    ASSERT_EQ(Open(book, path, host).outcome, OpenOutcome::Opened);
+    EXPECT_EQ(book.EntryList()[0]->Text(EntryField::Comment),
+              "[[ Anniversaire \"31/02/1960\" n'est pas une date valide ]]\r\nVoisine");
+    EXPECT_EQ(book.EntryList()[0]->Text(EntryField::ReservedText), bad.Text(EntryField::ReservedText));
+    EXPECT_EQ(book.EntryList()[1]->Text(EntryField::ReservedText), odd.Text(EntryField::ReservedText));
+    EXPECT_FALSE(StoredUid(*book.EntryList()[1]));
 }
 
 TEST_F(BookFileTest, HostileFiles)

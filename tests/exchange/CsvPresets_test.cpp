@@ -196,7 +196,7 @@ TEST_F(CsvPresetsTest, AddressBookExportsLandInTheirFields)
           {EntryField::CieStreet1, "400, boulevard De Maisonneuve Ouest"}, {EntryField::CieTown, W("Montréal")},
           {EntryField::CieProvince, W("Québec")}, {EntryField::CiePostalCode, "H3A 1L4"}, {EntryField::CieCountry, "Canada"},
           {EntryField::WebSite, "http://www.exemple.ca/gemond"}},
-         {"Colonne 7 « Service  »", "Colonne 88 « Sexe »"},
+         {"Colonne 7 « Service » :", "Colonne 88 « Sexe »"},
          2},
         {"outlook-fr.csv", 2, W("Éthier"),
          {{EntryField::Title, "M."}, {EntryField::Profession, W("Comptable agréé")}, {EntryField::Birthday, ""}},
