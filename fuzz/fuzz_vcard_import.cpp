@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a vCard file and builds the imported book: neither may crash, every
-// card read becomes one entry, and no field exceeds its capacity.
+// card read becomes one entry with an identity, and no field exceeds its capacity.
+#include "book/EntryUid.h"
 #include "book/PhoneBook.h"
 #include "exchange/VCard.h"
 
@@ -21,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cardix::BuildVCardBook(std::move(*cards), book);
     if (std::size_t(book.EntryCount()) != count)
         std::abort();
-    for (const cardix::TEntryRecord* entry : book.SortView().Entries())
+    for (const cardix::TEntryRecord* entry : book.SortView().Entries()) {
+        if (!cardix::StoredUid(*entry))
+            std::abort();
         for (const cardix::TextFieldDef& def : cardix::kTextFields)
             if (entry->Text(def.id).size() > def.capacity)
                 std::abort();
+    }
     return 0;
 }

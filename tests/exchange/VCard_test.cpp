@@ -269,6 +269,45 @@ TEST(VCardImport, BadInputIsRefusedOrReported)
     }
 }
 
+// The encodings and line ends address books write all read the same cards.
+TEST(VCardImport, EncodingsAndLineEndsAllRead)
+{
+    const QString text = QString::fromUtf8("BEGIN:VCARD\nVERSION:3.0\nN:Côté;Hélène;;;\nNOTE:un\n  deux\nEND:VCARD\n");
+    const auto utf16 = [&text](bool bigEndian, bool mark, const QString& end) {
+        QByteArray bytes;
+        const QString lines = QString(text).replace(QLatin1Char('\n'), end);
+        if (mark)
+            bytes += bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+        for (const QChar c : lines) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+        }
+        return bytes.toStdString();
+    };
+    const auto utf8 = [&text](const char* end) { return QString(text).replace(QLatin1Char('\n'), QLatin1String(end)).toStdString(); };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8, CR LF", utf8("\r\n")},
+        {"UTF-8 with a byte order mark, LF", "\xEF\xBB\xBF" + utf8("\n")},
+        {"CR CR LF", utf8("\r\r\n")},
+        {"CR alone", utf8("\r")},
+        {"UTF-16 little endian with its mark", utf16(false, true, QStringLiteral("\r\n"))},
+        {"UTF-16 big endian with its mark", utf16(true, true, QStringLiteral("\r\n"))},
+        {"UTF-16 little endian without a mark", utf16(false, false, QStringLiteral("\n"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const VCardImport read = Read(c.bytes);
+        ASSERT_EQ(read.entries.size(), 1u);
+        EXPECT_EQ(read.entries[0].Text(EntryField::LastName), W("Côté"));
+        EXPECT_EQ(read.entries[0].Text(EntryField::FirstName), W("Hélène"));
+        EXPECT_EQ(read.entries[0].Text(EntryField::Comment), "un deux");
+        EXPECT_TRUE(read.losses.isEmpty()) << read.losses.join(u'\n').toStdString();
+    }
+}
+
 // Entries whose fields vCard cannot say plainly: each comes back exactly, in both versions.
 std::vector<TEntryRecord> TrickyEntries()
 {
