@@ -454,20 +454,17 @@ void BM_VCardExport10k(benchmark::State& state)
 }
 BENCHMARK(BM_VCardExport10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Reading those 10,000 cards and building the new book from them (bar: under 1 s), beside reading
-// the file's lines alone.
-void BM_VCardImport10k(benchmark::State& state)
+// Reading a file of 10,000 cards and building the new book from them, beside reading the file's
+// lines alone, in the same iterations.
+void MeasureVCardImport(benchmark::State& state, const QString& path)
 {
-    const QString path = ExportPath("import.vcf");
-    if (!QFileInfo::exists(path) && ExportVCardFile(path, SpreadsheetBook(), VCardVersion::V40))
-        state.SkipWithError("the cards could not be written");
     double imported = 0, lines = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         auto read = ReadVCardFile(path, SpreadsheetBook().Context().dateFormat);
         auto* cards = std::get_if<VCardImport>(&read);
         if (!cards || cards->entries.size() != 10000) {
-            state.SkipWithError("the cards were not read back");
+            state.SkipWithError("the cards were not read");
             break;
         }
         PhoneBook book(Context());
@@ -480,6 +477,15 @@ void BM_VCardImport10k(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["read_lines_ms"] = lines * 1000 / n;
     state.counters["ratio_to_read_lines"] = lines > 0 ? imported / lines : 0;
+}
+
+// The cards of the export above read back (bar: under 1 s).
+void BM_VCardImport10k(benchmark::State& state)
+{
+    const QString path = ExportPath("import.vcf");
+    if (!QFileInfo::exists(path) && ExportVCardFile(path, SpreadsheetBook(), VCardVersion::V40))
+        state.SkipWithError("the cards could not be written");
+    MeasureVCardImport(state, path);
 }
 BENCHMARK(BM_VCardImport10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -539,30 +545,11 @@ QString AwkwardCardsFile()
     return path;
 }
 
-// Reading those cards and building the book (bar: within 1.5 times what it took before the
-// two-pass placement, the yearless birthdays and the identities), beside reading the lines alone.
+// Those cards read (bar: within 1.5 times what it took before the two-pass placement, the yearless
+// birthdays and the identities).
 void BM_VCardImportAwkward10k(benchmark::State& state)
 {
-    const QString path = AwkwardCardsFile();
-    double imported = 0, lines = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        auto read = ReadVCardFile(path, SpreadsheetBook().Context().dateFormat);
-        auto* cards = std::get_if<VCardImport>(&read);
-        if (!cards || cards->entries.size() != 10000) {
-            state.SkipWithError("the cards were not read");
-            break;
-        }
-        PhoneBook book(Context());
-        BuildVCardBook(std::move(*cards), book);
-        const double seconds = SecondsSince(start);
-        imported += seconds;
-        state.SetIterationTime(seconds);
-        lines += ReadLinesSeconds(path);
-    }
-    const double n = double(state.iterations());
-    state.counters["read_lines_ms"] = lines * 1000 / n;
-    state.counters["ratio_to_read_lines"] = lines > 0 ? imported / lines : 0;
+    MeasureVCardImport(state, AwkwardCardsFile());
 }
 BENCHMARK(BM_VCardImportAwkward10k)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,9 +1,11 @@
 #include "book/EntryUid.h"
 
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace cardix {
@@ -31,7 +33,27 @@ const QUuid& DerivedNamespace()
 
 std::string NewUid()
 {
-    return Urn(QUuid::createUuid());
+    // A random (version 4) UUID from a generator seeded once from the system's entropy: an import
+    // of 100,000 rows would otherwise ask the system for randomness 100,000 times.
+    thread_local QRandomGenerator64 random = QRandomGenerator64::securelySeeded();
+    std::array<unsigned char, 16> bytes;
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+        const quint64 value = random.generate();
+        for (std::size_t k = 0; k < 8; ++k)
+            bytes[i + k] = static_cast<unsigned char>(value >> (8 * k));
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out(kUrnPrefix);
+    out.reserve(kUrnPrefix.size() + 36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out.push_back('-');
+        out.push_back(kHex[bytes[i] >> 4]);
+        out.push_back(kHex[bytes[i] & 0x0F]);
+    }
+    return out;
 }
 
 bool ValidUid(std::string_view text)

@@ -9,6 +9,7 @@
 #include "exchange/CsvPresets.h"
 #include "exchange/VCard.h"
 #include "support/DavServer.h"
+#include "support/EntryFields.h"
 #include "support/TestHost.h"
 
 #include <QBuffer>
@@ -33,18 +34,6 @@ const ShortDateFormat kDates = ShortDateFormat::FromPattern("dd/MM/yyyy");
 QDir Here()
 {
     return QFileInfo(QString::fromUtf8(__FILE__)).dir();
-}
-
-// What a card must give back: every field but the identity slot, which holds the card's UID.
-std::string Fields(const TEntryRecord& e)
-{
-    std::string out;
-    for (const TextFieldDef& def : kTextFields)
-        if (def.id != EntryField::ReservedText)
-            out.append(def.name).append("=").append(e.Text(def.id)).append("|");
-    for (int i = 0; i < kFlagCount; ++i)
-        out.push_back(e.Flag(i) ? '1' : '0');
-    return out + "|" + std::to_string(e.SexValue());
 }
 
 // The demo book, the entries that imports of awkward files make, and entries vCard says with
@@ -147,7 +136,7 @@ TEST(VCardClients, ACardDavServerAcceptsEveryCardAndGivesItBack)
             const VCardImport& back = std::get<VCardImport>(read);
             ASSERT_EQ(back.entries.size(), 1u);
             EXPECT_TRUE(back.losses.isEmpty()) << back.losses.join(u'\n').toStdString() << "\n" << got.body.toStdString();
-            EXPECT_EQ(Fields(back.entries[0]), Fields(entries[i])) << got.body.toStdString();
+            EXPECT_EQ(test::ExchangedFields(back.entries[0]), test::ExchangedFields(entries[i])) << got.body.toStdString();
             EXPECT_EQ(back.entries[0].Text(EntryField::ReservedText), EntryUid(entries[i]));
         }
     }

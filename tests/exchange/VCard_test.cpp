@@ -4,6 +4,7 @@
 #include "book/EntryUid.h"
 #include "book/PhoneBook.h"
 #include "exchange/VCard.h"
+#include "support/EntryFields.h"
 #include "support/TestHost.h"
 
 #include <QBuffer>
@@ -52,24 +53,11 @@ std::string Export(std::span<TEntryRecord* const> entries, VCardVersion version,
     return buffer.data().toStdString();
 }
 
-// What a test compares of an entry: every text field but the reserved one, the flags, the sex and
-// the reminder.
-std::string Fields(const TEntryRecord& e)
-{
-    std::string out;
-    for (const TextFieldDef& def : kTextFields)
-        if (def.id != EntryField::ReservedText)
-            out.append(def.name).append("=").append(e.Text(def.id)).append("|");
-    for (int i = 0; i < kFlagCount; ++i)
-        out.push_back(e.Flag(i) ? '1' : '0');
-    return out + "|" + std::to_string(e.SexValue()) + (e.BirthdayReminded() ? "|R" : "|-");
-}
-
 std::vector<std::string> AllFields(std::span<const TEntryRecord> entries)
 {
     std::vector<std::string> out;
     for (const TEntryRecord& e : entries)
-        out.push_back(Fields(e));
+        out.push_back(test::ExchangedFields(e));
     return out;
 }
 
