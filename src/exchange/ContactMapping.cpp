@@ -1,7 +1,5 @@
 #include "exchange/ContactMapping.h"
 
-#include "exchange/CsvImport.h"
-
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -162,16 +160,6 @@ std::vector<SlotChoice> PlaceInSlots(std::span<const SlotRequest> requests, VCar
         }
     }
     return choices;
-}
-
-QString SlotCaption(std::size_t row)
-{
-    const VCardPropertyDef& def = kVCardProperties[row];
-    if (def.shape == VCardShape::Address)
-        return def.kind == SlotKind::Work ? QStringLiteral("adresse de la compagnie") : QStringLiteral("adresse personnelle");
-    const auto destination = CsvDestinationOf(def.fields[0]);
-    return destination ? QString::fromUtf16(kCsvDestinations[std::size_t(*destination)].caption)
-                       : QString::fromLatin1(FieldDef(def.fields[0]).name);
 }
 
 PostalAddress SplitPostalLabel(const QString& label)

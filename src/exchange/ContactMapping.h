@@ -120,9 +120,6 @@ struct SlotChoice {
 // filled, and gains those given.
 std::vector<SlotChoice> PlaceInSlots(std::span<const SlotRequest> requests, VCardRows& taken);
 
-// The caption of a row's slot as the import lists it ("Tél. compagnie"), for the reports.
-QString SlotCaption(std::size_t row);
-
 // The lines of a postal label, told apart as far as they can be: the street lines, the line that
 // holds a postal code (with the town and the region around it), the country after it. Without a
 // postal code the lines only fill the two street lines (`split` is false).

@@ -5,7 +5,6 @@
 #include "book/EntryUid.h"
 #include "book/PhoneBook.h"
 #include "exchange/CsvPresets.h"
-#include "exchange/ImportReport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -342,6 +341,16 @@ QString CodeText(char32_t code)
 
 }  // namespace
 
+QString SlotCaption(std::size_t row)
+{
+    const VCardPropertyDef& def = kVCardProperties[row];
+    if (def.shape == VCardShape::Address)
+        return def.kind == SlotKind::Work ? QStringLiteral("adresse de la compagnie") : QStringLiteral("adresse personnelle");
+    const auto destination = CsvDestinationOf(def.fields[0]);
+    return destination ? QString::fromUtf16(kCsvDestinations[std::size_t(*destination)].caption)
+                       : QString::fromLatin1(FieldDef(def.fields[0]).name);
+}
+
 QString QuotedText(const QString& text)
 {
     return QStringLiteral("« ") + text + QStringLiteral(" »");
@@ -672,7 +681,7 @@ bool CsvRowBuilder::ReportsRows() const
     return birthdays || !m_groups->list.empty();
 }
 
-void CsvRowBuilder::Build(int row, TEntryRecord& entry, ImportReport* report) const
+void CsvRowBuilder::Build(int row, TEntryRecord& entry, const CsvReportLine& report) const
 {
     const CsvTable& table = m_plan.table;
     const int line = std::size_t(row) < table.rowLines.size() ? table.rowLines[std::size_t(row)]
@@ -707,7 +716,7 @@ void CsvRowBuilder::Build(int row, TEntryRecord& entry, ImportReport* report) co
                 joined.clear();
                 entry.SetText(field, {});
             } else if (report) {
-                report->Add(QStringLiteral("Ligne %1, colonne %2%3 : %4 n'est pas une date connue ; gardé tel quel")
+                report(QStringLiteral("Ligne %1, colonne %2%3 : %4 n'est pas une date connue ; gardé tel quel")
                                 .arg(line)
                                 .arg(columns.front() + 1)
                                 .arg(columnName(columns.front()), QuotedText(text)));
@@ -822,7 +831,7 @@ void CsvRowBuilder::Build(int row, TEntryRecord& entry, ImportReport* report) co
         };
         if (!choices[i].row) {
             if (report)
-                report->Add(where() + QStringLiteral(" : plus de place libre ; %1 ignoré").arg(QuotedText(FromCp1252(value.shown))));
+                report(where() + QStringLiteral(" : plus de place libre ; %1 ignoré").arg(QuotedText(FromCp1252(value.shown))));
             continue;
         }
         const VCardPropertyDef& def = kVCardProperties[*choices[i].row];
@@ -831,7 +840,7 @@ void CsvRowBuilder::Build(int row, TEntryRecord& entry, ImportReport* report) co
                 continue;
             const std::size_t capacity = FieldDef(def.fields[f]).capacity;
             if (report && value.fields[f].size() > capacity)
-                report->Add(where() + QStringLiteral(" : valeur de %1 caractères coupée aux %2 de %3")
+                report(where() + QStringLiteral(" : valeur de %1 caractères coupée aux %2 de %3")
                                           .arg(value.fields[f].size())
                                           .arg(capacity)
                                           .arg(QuotedText(QString::fromUtf16(
@@ -839,7 +848,7 @@ void CsvRowBuilder::Build(int row, TEntryRecord& entry, ImportReport* report) co
             entry.SetText(def.fields[f], value.fields[f]);
         }
         if (report && choices[i].moved)
-            report->Add(where() + QStringLiteral(" : %1 placé dans %2")
+            report(where() + QStringLiteral(" : %1 placé dans %2")
                                       .arg(QuotedText(FromCp1252(value.shown)), QuotedText(SlotCaption(*choices[i].row))));
     }
 }
@@ -856,7 +865,7 @@ void BuildImportedBook(const CsvImportPlan& plan, PhoneBook& book)
     const TEntryRecord& model = book.Options().DefaultEntry;
     for (int r = plan.table.rows - 1; r >= 0; --r) {
         auto entry = std::make_unique<TEntryRecord>(model);
-        builder.Build(r, *entry, nullptr);
+        builder.Build(r, *entry);
         GiveNewUid(*entry);
         book.AppendEntry(std::move(entry));
     }

@@ -21,7 +21,6 @@
 namespace cardix {
 
 class PhoneBook;
-struct ImportReport;
 
 // What the reader holds of a comma-delimited file: characters per line, per value, and columns.
 inline constexpr std::size_t kCsvLineLimit = 4096;
@@ -77,6 +76,10 @@ inline constexpr std::array<CsvDestination, 33> kCsvDestinations{{
 
 // The destination number of an entry field, or nothing when the list does not offer it.
 std::optional<int> CsvDestinationOf(EntryField field);
+
+// The caption of a slot of the vCard table as the import lists it ("Tél. compagnie"; an address
+// is "adresse personnelle" or "adresse de la compagnie"), for the reports of the imports.
+QString SlotCaption(std::size_t row);
 
 // A text between French quotes, as the import's messages quote names and values: « text ».
 QString QuotedText(const QString& text);
@@ -172,6 +175,7 @@ void BuildImportedBook(const CsvImportPlan& plan, PhoneBook& book);
 
 // Builds the entries of a plan's rows one at a time, and says what the preset's birthdays and typed
 // values lose or move (the plain columns' losses are counted by CsvImportReport itself).
+using CsvReportLine = std::function<void(const QString&)>;
 class CsvRowBuilder {
 public:
     CsvRowBuilder(const CsvImportPlan& plan, const ShortDateFormat& dates);
@@ -180,7 +184,7 @@ public:
     bool ReportsRows() const;
     // Fills `entry`, a copy of the default entry, from row `row`; the lines of what was moved, not
     // placed or not read go to `report` when one is given.
-    void Build(int row, TEntryRecord& entry, ImportReport* report) const;
+    void Build(int row, TEntryRecord& entry, const CsvReportLine& report = {}) const;
 
 private:
     struct Groups;

@@ -165,7 +165,7 @@ ImportReport CsvImportReport(const CsvImportPlan& plan, const ShortDateFormat& d
         // What a preset's birthdays and typed values lose or move, as the row is built.
         if (built) {
             scratch = TEntryRecord::Default();
-            builder.Build(r, scratch, &report);
+            builder.Build(r, scratch, [&report](const QString& line) { report.Add(line); });
         }
     }
     for (; next < notices.size(); ++next)

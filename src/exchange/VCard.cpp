@@ -6,6 +6,7 @@
 #include "book/PhoneBook.h"
 #include "book/SortOrders.h"
 #include "exchange/AsciiExport.h"
+#include "exchange/CsvImport.h"
 #include "exchange/VCardSyntax.h"
 
 #include <QDir>
