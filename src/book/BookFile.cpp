@@ -1,6 +1,7 @@
 #include "book/BookFile.h"
 
 #include "book/BookMessages.h"
+#include "book/RegularFile.h"
 #include "book/Cp1252.h"
 #include "book/EarlierVersions.h"
 #include "book/SafeSave.h"
@@ -38,30 +39,6 @@ QString BareName(const QString& fileName)
 }
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-
-// Opens a regular file only: a FIFO, a device or a folder is never opened (opening a FIFO would
-// wait for a writer, reading a device may never end). False leaves the file closed.
-bool OpenRegularFile(QFile& file)
-{
-    const QByteArray name = QFile::encodeName(file.fileName());
-    struct stat st {};
-    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    // Not blocking, and checked again on the descriptor, in case the name changed meanwhile.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
-        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return false;
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
 
 // Reads the current format: the header with its protection, then one record per entry.
 void Open97v270(QIODevice& device, PhoneBook& book, ReadContext& context, OpenResult& result)
@@ -316,7 +293,8 @@ OpenResult OpenCardixBookFile(PhoneBook& book, const QString& fileName, BookHost
     host.LogActivity(msg::OpenedLog + QLatin1Char(' ') + Quoted(fileName));
     host.AddRecentFile(fileName);
     QFile file(fileName);
-    OpenRegularFile(file);  // a file left closed reads as a failure: the version probe finds nothing
+    // A file left closed (a pipe, a device, a folder...) reads as a failure: the version probe finds nothing.
+    OpenRegularFile(file, fileName);
     return OpenCardixBook(book, file, fileName, host, settings);
 }
 
@@ -377,6 +355,8 @@ std::optional<Error> SaveCardixBookFile(PhoneBook& book, const QString& fileName
     }
     book.SetModified(false);
     host.SetStatusNote(QString());
+    if (!file.BackupProblem().isEmpty())
+        host.TellBackupNotMade(msg::BackupNotMade + file.BackupProblem());
     if (!fileName.isEmpty() && fileName != kUntitledBookName)
         return WriteBookOptionsFile(OptionsFileName(fileName), book.Options(), QDate::currentDate(),
                                     settings.fileSystem);

@@ -39,6 +39,8 @@ public:
     virtual void ProgressEnd() {}
     // The first status panel ("Modifié", "Anniversaires modifié", empty).
     virtual void SetStatusNote(const QString& text) { Q_UNUSED(text); }
+    // A save that succeeded without its backup copy: said in the first status panel.
+    virtual void TellBackupNotMade(const QString& text) { SetStatusNote(text); }
     virtual void LogActivity(const QString& line) { Q_UNUSED(line); }
     virtual void AddRecentFile(const QString& fileName) { Q_UNUSED(fileName); }
 };

@@ -27,6 +27,8 @@ inline const QString CannotSave = QStringLiteral(
 inline const QString InvalidBirthdayHead = QStringLiteral("[[ Anniversaire");
 inline const QString InvalidBirthdayTail = QStringLiteral("n'est pas une date valide ]]");
 inline const QString ReadError = QStringLiteral("Erreur de lecture du fichier");
+// Said after a save that could not keep the previous book as its ".bak", followed by the reason.
+inline const QString BackupNotMade = QStringLiteral("la copie de sauvegarde n'a pas pu être faite: ");
 inline const QString PasswordRefused = QStringLiteral("Mot de passe absent ou incorrect");
 
 }  // namespace cardix::msg

@@ -1,10 +1,12 @@
 #include "book/BookOptions.h"
 
+
 #include "book/BookFile.h"
 #include "book/Cp1252.h"
 #include "book/EarlierLayouts.h"
 #include "book/EntryJson.h"
 #include "book/RecordBytes.h"
+#include "book/RegularFile.h"
 #include "book/SafeSave.h"
 
 #include <QDir>
@@ -280,8 +282,8 @@ std::optional<Error> ReadBookOptionsFile(const QString& fileName, TBookOptions& 
     ResetBookOptions(options);
     const QString what = QStringLiteral("Impossible de lire le fichier d'options");
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileError(ErrorCode::CannotOpen, what, fileName, file.errorString());
+    if (const auto failure = OpenRegularFile(file, fileName))
+        return FileError(ErrorCode::CannotOpen, what, fileName, failure->reason);
     const QByteArray data = file.read(qint64(kBookOptionsSize));
     if (file.error() != QFileDevice::NoError)
         return FileError(ErrorCode::ReadFailed, what, fileName, file.errorString());

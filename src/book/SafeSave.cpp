@@ -4,11 +4,15 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <climits>
 #include <cstdlib>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,46 +49,111 @@ QByteArray Canonical(const QByteArray& path)
     return Join(folder, BaseOf(path));
 }
 
-// The file a name stands for: the end of its chain of symbolic links (which may not exist yet),
-// or errno when the chain cannot be followed.
-int ResolveLinks(QByteArray path, QByteArray& target)
+// Whether the kernel would follow this link for the user (fs.protected_symlinks): in a folder that
+// every user may write and whose sticky bit is set, only a link of the user's own or of the
+// folder's owner is followed.
+bool MayFollow(const QByteArray& link, const struct stat& linkStat)
+{
+    struct stat folder {};
+    if (::stat(FolderOf(link).constData(), &folder) != 0)
+        return true;  // the folder's own failure is told when the link is followed
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == folder.st_uid;
+}
+
+// The file a name stands for: the end of its chain of symbolic links (which may not exist yet).
+// A chain that cannot be followed, or that holds a link the kernel would not follow for the user,
+// is the reason given.
+std::optional<Error> ResolveLinks(QByteArray path, QByteArray& target)
 {
     for (int hops = 0; hops <= kMaxLinks; ++hops) {
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             target = Canonical(path);
-            return 0;
+            return std::nullopt;
         }
+        if (!MayFollow(path, st))
+            return Error{ErrorCode::WriteFailed,
+                         QStringLiteral("« %1 » est un lien symbolique qui appartient à un autre utilisateur, dans un "
+                                        "dossier partagé : il n'est pas suivi")
+                             .arg(QFile::decodeName(path))};
         QByteArray link(PATH_MAX, '\0');
         const ssize_t length = ::readlink(path.constData(), link.data(), std::size_t(link.size()));
         if (length < 0)
-            return errno;
+            return Error{ErrorCode::WriteFailed, qt_error_string(errno)};
         link.truncate(length);
         path = link.startsWith('/') ? link : Join(FolderOf(path), link);
     }
-    return ELOOP;
+    return Error{ErrorCode::WriteFailed, qt_error_string(ELOOP)};
 }
 
-// A name beside `path` that nothing holds yet is found by trying: hidden, with a random part.
+// A name beside `path` that nothing holds yet is found by trying: hidden, with a random part no
+// other user can guess.
 QByteArray NameBeside(const QByteArray& path, const char* suffix)
 {
     return Join(FolderOf(path), '.' + BaseOf(path).left(kMaxBaseInName) + '.'
-                                    + QByteArray::number(QRandomGenerator::global()->generate(), 36)
-                                    + suffix);
+                                    + QByteArray::number(QRandomGenerator::system()->generate64(), 36) + suffix);
 }
 
-// Creates a new file beside `path`; the descriptor, or -1 with errno.
+// Creates a new file beside `path`, never through a name already there (a file or a link another
+// user planted); the descriptor, or -1 with errno.
 int CreateBeside(const QByteArray& path, const char* suffix, mode_t mode, QByteArray& name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = NameBeside(path, suffix);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     name.clear();
     errno = EEXIST;
     return -1;
+}
+
+// When this process began: a temporary file of ours older than that was left by a run that ended
+// before it could remove it.
+const std::time_t kProcessStart = std::time(nullptr);
+
+// Whether a name is one of this writer's temporary names: "." + `prefix` (any name when empty) +
+// "." + the random part + `suffix`.
+bool TemporaryName(const QByteArray& name, const QByteArray& prefix, const char* suffix)
+{
+    if (!name.startsWith('.') || !name.endsWith(suffix))
+        return false;
+    const QByteArray middle = name.mid(1, name.size() - 1 - qsizetype(std::strlen(suffix)));
+    const qsizetype dot = middle.lastIndexOf('.');
+    if (dot <= 0 || (!prefix.isEmpty() && middle.left(dot) != prefix))
+        return false;
+    const QByteArray random = middle.mid(dot + 1);
+    return !random.isEmpty() && std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+    });
+}
+
+// Removes from `folder` the temporary files that earlier runs left there (killed between creating
+// and renaming them): this writer's names, regular files of the user's own, older than this process.
+void RemoveStale(const QByteArray& folder, const QByteArray& prefix, const char* suffix)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent* item = ::readdir(dir)) {
+        const QByteArray name(item->d_name);
+        if (!TemporaryName(name, prefix, suffix))
+            continue;
+        struct stat st {};
+        const QByteArray stale = Join(folder, name);
+        if (::lstat(stale.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && st.st_mtime < kProcessStart)
+            ::unlink(stale.constData());
+    }
+    ::closedir(dir);
+}
+
+// Those beside `path`: of its name alone.
+void RemoveStaleBeside(const QByteArray& path, const char* suffix)
+{
+    RemoveStale(FolderOf(path), BaseOf(path).left(kMaxBaseInName), suffix);
 }
 
 // Every byte, through short writes and interruptions; 0 or errno.
@@ -125,6 +194,16 @@ bool CopyInstead(int error)
 
 Error WriteError(int error) { return Error{ErrorCode::WriteFailed, qt_error_string(error)}; }
 
+// A file that cannot be made in a folder: the folder is the problem, and is named.
+Error CreateError(int error, const QByteArray& path)
+{
+    if (error != EACCES && error != EPERM && error != EROFS)
+        return WriteError(error);
+    return Error{ErrorCode::WriteFailed, qt_error_string(error) + QStringLiteral(" : aucun fichier ne peut être créé dans "
+                                                                                 "le dossier « %1 »")
+                                                                      .arg(QFile::decodeName(FolderOf(path)))};
+}
+
 }  // namespace
 
 ssize_t FileSystemOps::Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
@@ -138,8 +217,8 @@ FileSystemOps& RealFileSystem()
     return real;
 }
 
-SafeSaveFile::SafeSaveFile(const QString& fileName, FileSystemOps* ops)
-    : m_ops(ops ? *ops : RealFileSystem()), m_fileName(fileName)
+SafeSaveFile::SafeSaveFile(const QString& fileName, FileSystemOps* ops, Durability durability)
+    : m_ops(ops ? *ops : RealFileSystem()), m_fileName(fileName), m_durability(durability)
 {
 }
 
@@ -151,8 +230,11 @@ std::optional<Error> SafeSaveFile::Begin()
     m_writeError = 0;
     if (m_fileName.isEmpty())
         return WriteError(ENOENT);
-    if (const int error = ResolveLinks(QFile::encodeName(QFileInfo(m_fileName).absoluteFilePath()), m_target))
-        return WriteError(error);
+    if (auto refused = ResolveLinks(QFile::encodeName(QFileInfo(m_fileName).absoluteFilePath()), m_target))
+        return refused;
+    // Files written by the thousand into one folder leave its clean-up to their writer, once.
+    if (m_durability == Durability::Flushed)
+        RemoveStaleBeside(m_target, ".tmp");
 
     struct stat st {};
     m_existed = ::stat(m_target.constData(), &st) == 0;
@@ -169,9 +251,12 @@ std::optional<Error> SafeSaveFile::Begin()
         m_group = st.st_gid;
     }
     // Created no more open than the file it replaces; its exact bits are set below.
-    m_fd = CreateBeside(m_target, ".tmp", m_existed ? (m_mode & 0777) : 0666, m_temporary);
-    if (m_fd < 0)
-        return Fail(errno);
+    m_fd = CreateBeside(m_target, ".tmp", m_existed ? (m_mode & 0777) : m_newFileMode, m_temporary);
+    if (m_fd < 0) {
+        const int error = errno;
+        Discard();
+        return CreateError(error, m_target);
+    }
     if (m_existed) {
         // Only the administrator may give the new file to the old one's owner; otherwise it
         // becomes the saver's own.
@@ -218,11 +303,11 @@ void SafeSaveFile::Discard()
         ::unlink(std::exchange(m_backupTemporary, {}).constData());
 }
 
-std::optional<Error> SafeSaveFile::MakeBackupCopy(const QByteArray& backup)
+int SafeSaveFile::MakeBackupCopy(const QByteArray& backup)
 {
     const int from = ::open(m_target.constData(), O_RDONLY | O_CLOEXEC);
     if (from < 0)
-        return Fail(errno);
+        return errno;
     const int to = CreateBeside(backup, ".bak", m_mode & 0777, m_backupTemporary);
     int error = to < 0 ? errno : 0;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -241,9 +326,9 @@ std::optional<Error> SafeSaveFile::MakeBackupCopy(const QByteArray& backup)
     if (to >= 0 && ::close(to) != 0 && error == 0)
         error = errno;
     ::close(from);
-    if (error != 0)
-        return Fail(error);
-    return std::nullopt;
+    if (error != 0 && !m_backupTemporary.isEmpty())
+        ::unlink(std::exchange(m_backupTemporary, {}).constData());
+    return error;
 }
 
 std::optional<Error> SafeSaveFile::Commit(const QString& backupName)
@@ -253,7 +338,7 @@ std::optional<Error> SafeSaveFile::Commit(const QString& backupName)
     if (m_writeError != 0)
         return Fail(m_writeError);
     // A failed flush is a failed save: the data may never reach the disk.
-    if (m_ops.Sync(m_fd) != 0)
+    if (m_durability == Durability::Flushed && m_ops.Sync(m_fd) != 0)
         return Fail(errno);
     QIODevice::close();
     if (::close(std::exchange(m_fd, -1)) != 0)
@@ -267,7 +352,11 @@ std::optional<Error> SafeSaveFile::Commit(const QString& backupName)
         if (backup == m_target || backup == QFile::encodeName(QFileInfo(m_fileName).absoluteFilePath()))
             backup.clear();
     }
+    // A backup that cannot be made is given up and said; the file itself is still saved.
+    m_backupProblem.clear();
+    const auto backupFailed = [this](int error) { m_backupProblem = qt_error_string(error); };
     if (!backup.isEmpty()) {
+        RemoveStaleBeside(backup, ".bak");
         int error = EEXIST;
         for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
             m_backupTemporary = NameBeside(backup, ".bak");
@@ -275,10 +364,9 @@ std::optional<Error> SafeSaveFile::Commit(const QString& backupName)
         }
         if (error != 0) {
             m_backupTemporary.clear();
-            if (!CopyInstead(error))
-                return Fail(error);
-            if (auto failed = MakeBackupCopy(backup))
-                return failed;
+            error = CopyInstead(error) ? MakeBackupCopy(backup) : error;
+            if (error != 0)
+                backupFailed(error);
         }
     }
 
@@ -287,17 +375,25 @@ std::optional<Error> SafeSaveFile::Commit(const QString& backupName)
         return Fail(errno);
     m_temporary.clear();
     if (!m_backupTemporary.isEmpty()) {
-        // A backup that cannot take its name is given up; the book itself is saved.
-        if (m_ops.Rename(m_backupTemporary.constData(), backup.constData()) != 0)
+        if (m_ops.Rename(m_backupTemporary.constData(), backup.constData()) != 0) {
+            backupFailed(errno);
             ::unlink(m_backupTemporary.constData());
+        }
         m_backupTemporary.clear();
     }
+    if (m_durability == Durability::Unflushed)
+        return std::nullopt;
     int error = SyncFolder(m_ops, FolderOf(m_target));
     if (error == 0 && !backup.isEmpty() && FolderOf(backup) != FolderOf(m_target))
         error = SyncFolder(m_ops, FolderOf(backup));
     if (error != 0)
         return WriteError(error);
     return std::nullopt;
+}
+
+void RemoveStaleTemporaries(const QString& folder)
+{
+    RemoveStale(QFile::encodeName(folder), {}, ".tmp");
 }
 
 std::optional<Error> SaveFileSafely(const QString& fileName, QByteArrayView contents, FileSystemOps* ops)

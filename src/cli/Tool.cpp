@@ -304,6 +304,7 @@ public:
     {
     }
     void ShowMessage(const QString& text) override { Say(text); }
+    void TellBackupNotMade(const QString& text) override { Say(text); }
     bool AskPassword(const std::string& expected) override
     {
         return std::any_of(m_passwords.begin(), m_passwords.end(),

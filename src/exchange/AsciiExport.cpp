@@ -74,52 +74,6 @@ void AppendCsvValue(std::string& out, std::string_view text)
         out += '"';
 }
 
-// A file written straight to its name, as it goes: what reached it before a failure stays. Its
-// error text is the system's reason.
-class PlainFile final : public QIODevice {
-public:
-    ~PlainFile() override { Finish(); }
-    bool Create(const QString& fileName)
-    {
-        m_fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (m_fd < 0) {
-            setErrorString(qt_error_string(errno));
-            return false;
-        }
-        return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    // Closes the file; false when the system refused (a delayed write error).
-    bool Finish()
-    {
-        QIODevice::close();
-        if (m_fd < 0 || ::close(std::exchange(m_fd, -1)) == 0)
-            return true;
-        setErrorString(qt_error_string(errno));
-        return false;
-    }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        for (qint64 done = 0; done < size;) {
-            const ssize_t wrote = ::write(m_fd, data + done, std::size_t(size - done));
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            if (wrote <= 0) {
-                setErrorString(qt_error_string(wrote < 0 ? errno : EIO));
-                return -1;
-            }
-            done += wrote;
-        }
-        return size;
-    }
-
-private:
-    int m_fd = -1;
-};
-
 }  // namespace
 
 std::string_view SexWord(std::int32_t sex)
@@ -250,29 +204,30 @@ Error ExportWriteError(const QString& fileName, const QString& reason)
                                              + QStringLiteral("\r\n(") + reason + QLatin1Char(')')};
 }
 
-std::optional<Error> ExportCsvFile(const QString& fileName, const PhoneBook& book, bool headers, FileSystemOps* ops)
+std::optional<Error> WriteExportFile(const QString& fileName, const ExportContents& write, FileSystemOps* ops,
+                                     Durability durability)
 {
-    SafeSaveFile file(fileName, ops);
+    SafeSaveFile file(fileName, ops, durability);
     if (auto error = file.Begin())
         return ExportWriteError(fileName, error->message);
     // On failure the temporary file goes with `file`; an earlier file of that name stays.
-    if (auto error = WriteCsvExport(file, book.SortView().Entries(), headers))
+    if (auto error = write(file))
         return ExportWriteError(fileName, error->message);
     if (auto error = file.Commit())
         return ExportWriteError(fileName, error->message);
     return std::nullopt;
 }
 
-std::optional<Error> ExportTextFile(const QString& fileName, const PhoneBook& book, bool headers)
+std::optional<Error> ExportCsvFile(const QString& fileName, const PhoneBook& book, bool headers, FileSystemOps* ops)
 {
-    PlainFile file;
-    if (!file.Create(fileName))
-        return ExportWriteError(fileName, file.errorString());
-    if (auto error = WriteTextExport(file, book.SortView().Entries(), headers))
-        return ExportWriteError(fileName, error->message);
-    if (!file.Finish())
-        return ExportWriteError(fileName, file.errorString());
-    return std::nullopt;
+    return WriteExportFile(
+        fileName, [&](QIODevice& out) { return WriteCsvExport(out, book.SortView().Entries(), headers); }, ops);
+}
+
+std::optional<Error> ExportTextFile(const QString& fileName, const PhoneBook& book, bool headers, FileSystemOps* ops)
+{
+    return WriteExportFile(
+        fileName, [&](QIODevice& out) { return WriteTextExport(out, book.SortView().Entries(), headers); }, ops);
 }
 
 }  // namespace cardix

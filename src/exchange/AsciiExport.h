@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -132,15 +133,22 @@ void AppendTextLine(std::string& out, const TEntryRecord& entry, bool headers);
 std::optional<Error> WriteCsvExport(QIODevice& out, std::span<TEntryRecord* const> entries, bool headers);
 std::optional<Error> WriteTextExport(QIODevice& out, std::span<TEntryRecord* const> entries, bool headers);
 
-// The exports of the book's sorted view into a file, with the French message of a failure.
-// The comma-delimited file is replaced whole or not at all. The fixed-width file is created (or
-// emptied) first and written as it goes: after a failure the part already written stays.
+// The exports of the book's sorted view into a file, replaced whole or not at all, with the French
+// message of a failure.
 std::optional<Error> ExportCsvFile(const QString& fileName, const PhoneBook& book, bool headers,
                                    FileSystemOps* ops = nullptr);
-std::optional<Error> ExportTextFile(const QString& fileName, const PhoneBook& book, bool headers);
+std::optional<Error> ExportTextFile(const QString& fileName, const PhoneBook& book, bool headers,
+                                    FileSystemOps* ops = nullptr);
 
 // "Impossible d'écrire le fichier NAME" and the system's reason.
 Error ExportWriteError(const QString& fileName, const QString& reason);
+
+// Writes an export into `fileName`, replaced whole or not at all: `write` puts the new contents on
+// the device, and the name keeps its earlier file until they are whole and in place. A failure is
+// ExportWriteError's message with the system's reason.
+using ExportContents = std::function<std::optional<Error>(QIODevice&)>;
+std::optional<Error> WriteExportFile(const QString& fileName, const ExportContents& write, FileSystemOps* ops = nullptr,
+                                     Durability durability = Durability::Flushed);
 
 // The lines of an export gathered into blocks of a megabyte before they reach the device.
 class BlockWriter {

@@ -4,6 +4,7 @@
 #include "book/Cp1252.h"
 #include "book/EntryUid.h"
 #include "book/PhoneBook.h"
+#include "book/RegularFile.h"
 #include "exchange/CsvPresets.h"
 
 #include <QFile>
@@ -409,17 +410,14 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
             options.progress(now);
         percent = now;
     };
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile())
-        return Error{ErrorCode::CannotOpen, QuotedText(fileName) + QStringLiteral(" n'est pas un fichier")};
     report(0);
 
     // First pass: the rows, and what the bytes say about the encoding. The first line is kept whole
     // enough to recognise an address book's header row, which says how its values are quoted.
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible d'ouvrir ") + QuotedText(fileName)
-                                                + QStringLiteral(" (") + file.errorString() + QLatin1Char(')')};
+    if (const auto failure = OpenRegularFile(file, fileName))
+        return Error{ErrorCode::CannotOpen,
+                     QStringLiteral("Impossible d'ouvrir ") + QuotedText(fileName) + QStringLiteral(" (") + failure->reason + QLatin1Char(')')};
     const qint64 size = std::max<qint64>(1, file.size());
     Utf8Check check;
     std::size_t lines = 0;
@@ -465,9 +463,9 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
     report(50);
 
     // Second pass: each line decoded, cut and split.
-    if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible de relire ") + QuotedText(fileName)
-                                                + QStringLiteral(" (") + file.errorString() + QLatin1Char(')')};
+    if (const auto failure = OpenRegularFile(file, fileName))
+        return Error{ErrorCode::CannotOpen,
+                     QStringLiteral("Impossible de relire ") + QuotedText(fileName) + QStringLiteral(" (") + failure->reason + QLatin1Char(')')};
     Notices notices(table.notices);
     const std::size_t keep = table.utf8 ? kCsvLineLimit * 4 : kCsvLineLimit;
     auto reader = std::make_unique<LineReader>(file, keep, nullptr);

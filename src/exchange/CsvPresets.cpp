@@ -1,6 +1,7 @@
 #include "exchange/CsvPresets.h"
 
 #include "book/Cp1252.h"
+#include "book/RegularFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -470,7 +471,7 @@ char DetectCsvDelimiter(std::string_view bytes)
 char DetectCsvFileDelimiter(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (OpenRegularFile(file, fileName))
         return ',';
     QByteArray bytes = file.read(kDetectionBytes);
     // A line cut by the end of what was read would count short.

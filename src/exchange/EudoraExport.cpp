@@ -150,17 +150,14 @@ QString NicknameFilePath(const QString& mailFolder, const std::string& fileName)
 std::optional<Error> ExportNicknameFile(const QString& mailFolder, const std::string& fileName, const PhoneBook& book)
 {
     const QString path = NicknameFilePath(mailFolder, fileName);
-    SafeSaveFile file(path);
-    if (file.Begin()) {
+    // Without its "Nickname" folder the mail client is not there; any other failure (a folder the
+    // user may not write, a full disk) is said with the system's reason.
+    if (!QFileInfo(QFileInfo(path).path()).isDir()) {
         return Error{ErrorCode::CannotOpen, QStringLiteral("Impossible de trouver le chemin \"Nickname\"\r\n"
                                                            "Soyez sûr d'avoir Eudora Pro\r\n"
                                                            "et vérifiez que ce chemin existe.\r\n")};
     }
-    if (auto error = WriteNicknameExport(file, book.SortView().Entries()))
-        return ExportWriteError(path, error->message);
-    if (auto error = file.Commit())
-        return ExportWriteError(path, error->message);
-    return std::nullopt;
+    return WriteExportFile(path, [&book](QIODevice& out) { return WriteNicknameExport(out, book.SortView().Entries()); });
 }
 
 }  // namespace cardix

@@ -2,6 +2,7 @@
 
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
+#include "book/SafeSave.h"
 #include "exchange/AsciiExport.h"
 #include "settings/ProgramSettings.h"
 
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,37 +40,39 @@ bool HasWebSite(std::string_view site)
     return !site.empty() && QString::fromLatin1(site.data(), qsizetype(site.size())).compare(QLatin1String("HTTP://"), Qt::CaseInsensitive) != 0;
 }
 
-// The shortcut is written beside its name and renamed over it once whole, so a failed or killed
-// export never leaves a cut shortcut where the earlier one stood. No flush to disk: an export
-// writes thousands of them, and a shortcut lost to a power cut is written again by the next one.
+// The shortcut is written beside its name, created new, and renamed over it once whole, so a failed
+// or killed export never leaves a cut shortcut where the earlier one stood, and never writes through
+// a file or link planted there. No flush to disk: an export writes thousands of them, and a
+// shortcut lost to a power cut is written again by the next one.
 std::optional<Error> WriteBytes(const QString& fileName, const std::string& bytes)
 {
-    const QFileInfo info(fileName);
-    const QByteArray target = QFile::encodeName(fileName);
-    const QByteArray part = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part"));
-    const auto failed = [&](int error) {
-        ::unlink(part.constData());
-        return ExportWriteError(fileName, qt_error_string(error));
-    };
-    const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return ExportWriteError(fileName, qt_error_string(errno));
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            const int error = wrote < 0 ? errno : EIO;
-            ::close(fd);
-            return failed(error);
-        }
-        done += std::size_t(wrote);
+    return WriteExportFile(
+        fileName,
+        [&bytes](QIODevice& out) -> std::optional<Error> {
+            if (out.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+                return Error{ErrorCode::WriteFailed, out.errorString()};
+            return std::nullopt;
+        },
+        nullptr, Durability::Unflushed);
+}
+
+// The longest file name the system takes, in bytes.
+constexpr qsizetype kNameMax = 255;
+
+// A shortcut's file name in the folder: without control characters, cut on a character boundary so
+// that it and ".url" fit the system's limit, and " (2)", " (3)"... after a name already taken.
+QString ShortcutFileName(QString name, std::set<QString>& taken)
+{
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0); });
+    for (int n = 1;; ++n) {
+        const QString suffix = (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + kUrlSuffix;
+        QString cut = name;
+        while (!cut.isEmpty() && QFile::encodeName(cut + suffix).size() > kNameMax)
+            cut.chop(cut.size() >= 2 && cut.at(cut.size() - 1).isLowSurrogate() ? 2 : 1);
+        const QString candidate = cut + suffix;
+        if (taken.insert(candidate).second)
+            return candidate;
     }
-    if (::close(fd) != 0)
-        return failed(errno);
-    if (::rename(part.constData(), target.constData()) != 0)
-        return failed(errno);
-    return std::nullopt;
 }
 
 }  // namespace
@@ -187,22 +191,32 @@ std::optional<Error> WriteFavorites(const QString& favoritesFolder, const std::s
     });
     shortcut.SetShellFolder(TShellFolder::sfFavorites);
     const QString folder = shortcut.FileName() + FromCp1252(folderName);
-    // An existing folder is the one earlier exports wrote into; any other failure is the system's.
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
+    const auto cannotCreate = [&folder](const QString& reason) {
+        return Error{ErrorCode::WriteFailed, QStringLiteral("Impossible de créer le dossier ") + QDir::toNativeSeparators(folder)
+                                                 + QStringLiteral("\r\n(") + reason + QLatin1Char(')')};
+    };
+    // An existing folder is the one earlier exports wrote into, when it is the user's own: a folder
+    // or link another user made there is not written into. Any other failure is the system's.
+    const QByteArray folderName8 = QFile::encodeName(folder);
+    if (::mkdir(folderName8.constData(), 0777) != 0) {
         const int error = errno;
-        if (!QFileInfo(folder).isDir())
-            return Error{ErrorCode::WriteFailed, QStringLiteral("Impossible de créer le dossier ") + QDir::toNativeSeparators(folder)
-                                                     + QStringLiteral("\r\n(") + qt_error_string(error) + QLatin1Char(')')};
+        struct stat st {};
+        if (error != EEXIST || ::lstat(folderName8.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return cannotCreate(qt_error_string(error));
+        if (st.st_uid != ::geteuid())
+            return cannotCreate(QStringLiteral("ce dossier existe déjà et appartient à un autre utilisateur"));
     }
+    RemoveStaleTemporaries(folder);
     const QString shortcutFolder = folder + QLatin1Char('/');
     shortcut.SetShellFolder(TShellFolder::sfNone);
+    std::set<QString> taken;
     for (const TEntryRecord* entry : entries) {
         for (const bool company : {false, true}) {
             const std::string_view site = entry->Text(company ? EntryField::CieWebSite : EntryField::WebSite);
             if (!HasWebSite(site))
                 continue;
             shortcut.URL = FromCp1252(site);
-            shortcut.SetFileName(shortcutFolder + FavoriteName(*entry, company));
+            shortcut.SetFileName(shortcutFolder + ShortcutFileName(FavoriteName(*entry, company), taken));
             if (auto error = shortcut.Write())
                 return error;
             if (written)

@@ -2,6 +2,7 @@
 
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
+#include "book/RegularFile.h"
 #include "exchange/AsciiExport.h"
 
 #include <QDir>
@@ -74,34 +75,16 @@ Error ReadError(const QString& fileName, int error)
     return ExportReadError(ErrorCode::ReadFailed, fileName, SystemReason(error));
 }
 
-// The whole of a regular file; its errno otherwise (EISDIR for a folder, 0 for another kind).
+// The whole of a regular file; its errno otherwise (0 for another kind than a regular file).
 std::variant<QByteArray, int> ReadRegularFile(const QString& fileName)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return errno;
-    if (!S_ISREG(st.st_mode))
-        return S_ISDIR(st.st_mode) ? EISDIR : 0;
-    QByteArray data;
-    data.reserve(qsizetype(st.st_size));
-    char block[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return data;
-        data.append(block, qsizetype(got));
-    }
+    QFile file(fileName);
+    if (const auto failure = OpenRegularFile(file, fileName))
+        return failure->error;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return EIO;
+    return data;
 }
 
 // Markup every bookmark file has; a file with none of it, or with NUL bytes, is something else.

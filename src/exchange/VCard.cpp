@@ -4,6 +4,7 @@
 #include "book/Cp1252.h"
 #include "book/EntryUid.h"
 #include "book/PhoneBook.h"
+#include "book/RegularFile.h"
 #include "book/SortOrders.h"
 #include "exchange/AsciiExport.h"
 #include "exchange/CsvImport.h"
@@ -825,14 +826,12 @@ std::optional<Error> WriteVCardExport(QIODevice& out, std::span<TEntryRecord* co
 std::optional<Error> ExportVCardFile(const QString& fileName, const PhoneBook& book, VCardVersion version,
                                      FileSystemOps* ops)
 {
-    SafeSaveFile file(fileName, ops);
-    if (auto error = file.Begin())
-        return ExportWriteError(fileName, error->message);
-    if (auto error = WriteVCardExport(file, book.SortView().Entries(), version, book.Options(), book.Context().dateFormat))
-        return ExportWriteError(fileName, error->message);
-    if (auto error = file.Commit())
-        return ExportWriteError(fileName, error->message);
-    return std::nullopt;
+    return WriteExportFile(
+        fileName,
+        [&](QIODevice& out) {
+            return WriteVCardExport(out, book.SortView().Entries(), version, book.Options(), book.Context().dateFormat);
+        },
+        ops);
 }
 
 std::variant<VCardImport, Error> ReadVCards(QByteArrayView data, const ShortDateFormat& dates, const TEntryRecord& model)
@@ -845,11 +844,8 @@ std::variant<VCardImport, Error> ReadVCardFile(const QString& fileName, const Sh
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     QFile file(fileName);
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile())
-        return ExportReadError(ErrorCode::CannotOpen, fileName, QStringLiteral("ce n'est pas un fichier"));
-    if (!file.open(QIODevice::ReadOnly))
-        return ExportReadError(ErrorCode::CannotOpen, fileName, file.errorString());
+    if (const auto failure = OpenRegularFile(file, fileName))
+        return ExportReadError(ErrorCode::CannotOpen, fileName, failure->reason);
     if (file.size() > kFileLimit)
         return Error{ErrorCode::BadInput, QStringLiteral("Le fichier %1 n'a pas été importé : plus de %2 Mo.")
                                               .arg(shown)

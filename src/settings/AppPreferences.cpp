@@ -1,7 +1,9 @@
 #include "settings/AppPreferences.h"
 
+
 #include "book/Cp1252.h"
 #include "book/RecordBytes.h"
+#include "book/RegularFile.h"
 #include "book/SafeSave.h"
 
 #include <QDir>
@@ -304,8 +306,8 @@ std::optional<Error> LoadPreferences(const QString& fileName, TAppPreferences& p
 {
     SetDefaults(prefs);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadError(ErrorCode::CannotOpen, fileName, file.errorString());
+    if (const auto failure = OpenRegularFile(file, fileName))
+        return ReadError(ErrorCode::CannotOpen, fileName, failure->reason);
     // No layout is longer than this; what follows its record is never looked at.
     const QByteArray data = file.read(qint64(kLongestRecord));
     if (file.error() != QFileDevice::NoError)

@@ -188,7 +188,6 @@ TEST_F(SaveSafetyTest, AFailingStepLeavesEverythingAsItWas)
     } cases[] = {
         {"second write", Op::Write, 2, ENOSPC},
         {"flush", Op::Sync, 1, EIO},
-        {"backup link", Op::Link, 1, EIO},
         {"rename", Op::Rename, 1, EACCES},
     };
     for (const auto& c : cases) {
@@ -211,6 +210,49 @@ TEST_F(SaveSafetyTest, AFailingStepLeavesEverythingAsItWas)
         EXPECT_EQ(ReadAll(OptionsFileName(path)), oldOptions);  // not written after a failed save
         EXPECT_EQ(Listing(QFileInfo(path).path()),
                   (QStringList{QStringLiteral("carnet.bak"), QStringLiteral("carnet.cxd"), QStringLiteral("carnet.cxi")}));
+    }
+}
+
+// A backup that cannot be made does not stop the save, and is said with its reason.
+TEST_F(SaveSafetyTest, ABackupThatCannotBeMadeIsToldAndTheBookStillSaved)
+{
+    const struct {
+        const char* name;
+        std::optional<Op> op;
+        int nth;
+        int error;
+        bool folderInTheWay;
+    } cases[] = {
+        {"the link refused", Op::Link, 1, EIO, false},
+        {"the backup's rename refused", Op::Rename, 2, EACCES, false},
+        {"a folder named as the backup", std::nullopt, 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Before();
+        const QString backup = ChangeFileExt(path, QStringLiteral(".bak"));
+        if (c.folderInTheWay) {
+            QFile::remove(backup);
+            ASSERT_TRUE(QDir().mkdir(backup));
+        }
+        ScriptedOps ops;
+        ops.failing = c.op;
+        ops.failNth = c.nth;
+        ops.failErrno = c.error;
+        RecordingHost host;
+        ASSERT_FALSE(SaveCardixBookFile(book, path, host, BookSettings{SortByLastName, true, &ops}));
+        EXPECT_EQ(ReadAll(path), newBook);
+        EXPECT_FALSE(book.Modified());
+        ASSERT_FALSE(host.statusNotes.isEmpty());
+        EXPECT_EQ(host.statusNotes.last(),
+                  msg::BackupNotMade + SystemReason(c.folderInTheWay ? EISDIR : c.error));
+        // Nothing else is left beside the book (the listing shows the files).
+        QStringList files{QStringLiteral("carnet.cxd"), QStringLiteral("carnet.cxi")};
+        if (!c.folderInTheWay) {
+            EXPECT_EQ(ReadAll(backup), earlierBackup);
+            files.prepend(QStringLiteral("carnet.bak"));
+        }
+        EXPECT_EQ(Listing(QFileInfo(path).path()), files);
     }
 }
 

@@ -215,7 +215,7 @@ TEST_F(ExportFileTest, AFolderThatCannotBeWrittenIsReported)
     ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
-TEST_F(ExportFileTest, AFullDiskKeepsTheOldCsvAndThePartOfTheTextWritten)
+TEST_F(ExportFileTest, AFullDiskKeepsTheOldExportWhole)
 {
     const QString mountPoint = Path("petit");
     ASSERT_TRUE(QDir().mkdir(mountPoint));
@@ -229,33 +229,24 @@ TEST_F(ExportFileTest, AFullDiskKeepsTheOldCsvAndThePartOfTheTextWritten)
         book.AppendEntry(std::make_unique<TEntryRecord>(EveryFieldNamed()));
     book.SortEntries(SortByLastName);
 
-    // The comma-delimited file is replaced whole or not at all.
-    const QString csv = QDir(mountPoint).filePath(QStringLiteral("carnet.csv"));
-    {
-        QFile old(csv);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(40000, 'o'));
+    // Both files are replaced whole or not at all.
+    for (const char* name : {"carnet.csv", "carnet.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = QDir(mountPoint).filePath(QString::fromLatin1(name));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(40000, 'o'));
+        }
+        const auto error = QByteArray(name).endsWith("csv") ? ExportCsvFile(path, book, true) : ExportTextFile(path, book, false);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->message.endsWith(QLatin1Char('(') + SystemReason(ENOSPC) + QLatin1Char(')'))) << error->message.toStdString();
+        EXPECT_EQ(ReadAll(path), QByteArray(40000, 'o'));
+        EXPECT_EQ(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(name)});
+        ASSERT_TRUE(QFile::remove(path));
     }
-    auto error = ExportCsvFile(csv, book, true);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->message.endsWith(QLatin1Char('(') + SystemReason(ENOSPC) + QLatin1Char(')'))) << error->message.toStdString();
-    EXPECT_EQ(ReadAll(csv), QByteArray(40000, 'o'));
-    EXPECT_EQ(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("carnet.csv")});
-
-    // The fixed-width file keeps what reached the disk before it filled.
-    ASSERT_TRUE(QFile::remove(csv));
-    const QString txt = QDir(mountPoint).filePath(QStringLiteral("carnet.txt"));
-    error = ExportTextFile(txt, book, false);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->message.endsWith(QLatin1Char('(') + SystemReason(ENOSPC) + QLatin1Char(')'))) << error->message.toStdString();
-    const QByteArray part = ReadAll(txt);
-    std::string expected;
-    for (const TEntryRecord* e : book.SortView().Entries())
-        AppendTextLine(expected, *e, false);
-    EXPECT_GT(part.size(), 5927 * 5);
-    EXPECT_LT(std::size_t(part.size()), expected.size());
-    EXPECT_EQ(part.toStdString(), expected.substr(0, std::size_t(part.size())));
 }
+
 
 TEST_F(ExportFileTest, ExportImportExportKeepsEveryValue)
 {

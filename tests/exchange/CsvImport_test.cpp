@@ -203,7 +203,8 @@ TEST_F(CsvImportTest, RefusesFilesWithoutValuesWithAClearMessage)
     EXPECT_EQ(std::get<Error>(read).code, ErrorCode::CannotOpen);
     read = ReadCsvFile(dir.path());
     ASSERT_TRUE(std::holds_alternative<Error>(read));
-    EXPECT_EQ(std::get<Error>(read).message, QString::fromUtf8("« ") + dir.path() + QString::fromUtf8(" » n'est pas un fichier"));
+    EXPECT_EQ(std::get<Error>(read).message,
+              QString::fromUtf8("Impossible d'ouvrir « ") + dir.path() + QString::fromUtf8(" » (") + qt_error_string(EISDIR) + u')');
 }
 
 TEST_F(CsvImportTest, AFileThatVanishesOrChangesBetweenThePassesIsRefused)

@@ -12,7 +12,7 @@ const AsciiExportKind kTextExport{
     u"Inclure le nom des champs et des séparateurs de colonne",
     u"Text file (*.txt);;All (*.*)",
     "txt",
-    &ExportTextFile,
+    [](const QString& fileName, const PhoneBook& book, bool headers) { return ExportTextFile(fileName, book, headers); },
     false,
 };
 
