@@ -42,6 +42,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -934,13 +935,21 @@ void TMainWindow::FileExport(const char* code)
     }
 }
 
+// Where an imported book is likely to be saved: beside the book that was open, else at home.
+QString TMainWindow::ImportFolder() const
+{
+    const QString name = m_session.Book().BookFileName();
+    return name.isEmpty() || name == kUntitledBookName ? QDir::homePath() : QFileInfo(name).absolutePath();
+}
+
 void TMainWindow::FileImportCsv()
 {
     if (m_session.VerifySaving() == Answer::Cancel)
         return;
+    const QString folder = ImportFolder();
     m_session.Close();
     ShowClosedBook();
-    const std::optional<CsvImportPlan> plan = RunCsvImportDialog(this, Book().Context().dateFormat);
+    const std::optional<CsvImportPlan> plan = RunCsvImportDialog(this, Book().Context().dateFormat, folder);
     if (!plan)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -954,9 +963,10 @@ void TMainWindow::FileImportVCard()
 {
     if (m_session.VerifySaving() == Answer::Cancel)
         return;
+    const QString folder = ImportFolder();
     m_session.Close();
     ShowClosedBook();
-    std::optional<VCardImport> cards = RunVCardImport(this, Book().Context().dateFormat);
+    std::optional<VCardImport> cards = RunVCardImport(this, Book().Context().dateFormat, folder);
     if (!cards)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -155,6 +155,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString ImportFolder() const;
     void BuildCommands();
     void BuildMenus();
     void FillMenu(QMenu* menu, std::span<const MenuItemDef> items);

@@ -28,6 +28,7 @@
 #include "settings/PreferenceRules.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QPdfWriter>
 
@@ -1025,10 +1026,13 @@ private:
             if ((*mapping)[c] >= 0)
                 plan.mapping[c] = (*mapping)[c];
         }
-        // The preview's report, as the dialog lists it.
+        // The preview's report, as the dialog lists it; a book that would not fit is not built.
         ToolHost host(m_err);
+        const ImportReport report = CsvImportReport(plan, book.Context().dateFormat);
+        if (const auto problem = ImportSpaceProblem(report, QFileInfo(m_options.positional.at(1)).absolutePath()))
+            return Fail(*problem);
         QByteArray notices;
-        for (const QString& notice : CsvImportReport(plan, book.Context().dateFormat).Lines()) {
+        for (const QString& notice : report.Lines()) {
             host.Say(notice);
             notices += (notices.isEmpty() ? "\n    " : ",\n    ") + JsonString(notice);
         }
@@ -1049,7 +1053,10 @@ private:
             return Fail(error->message);
         VCardImport& cards = std::get<VCardImport>(read);
         ToolHost host(m_err);
-        for (const QString& loss : VCardImportReport(cards).Lines())
+        const ImportReport report = VCardImportReport(cards);
+        if (const auto problem = ImportSpaceProblem(report, QFileInfo(m_options.positional.at(1)).absolutePath()))
+            return Fail(*problem);
+        for (const QString& loss : report.Lines())
             host.Say(loss);
         BuildVCardBook(std::move(cards), book);
         if (const int status = Write(book, m_options.positional.at(1)); status != Success)

@@ -21,7 +21,8 @@ namespace {
 // gives a list one can read.
 constexpr int kNoticeLimit = 100;
 
-// Follows the bytes of a file to tell whether they are valid UTF-8, hold non-ASCII bytes or NUL.
+// Follows the bytes of a file to tell whether they are valid UTF-8, hold non-ASCII bytes or NUL,
+// and on which line the first byte that is not UTF-8 stands.
 class Utf8Check {
 public:
     void Feed(const char* data, std::size_t size)
@@ -31,6 +32,7 @@ public:
             if (m_need == 0) {
                 if (b < 0x80) {
                     m_nul = m_nul || b == 0;
+                    m_line += b == '\n' ? 1 : 0;
                     continue;
                 }
                 m_nonAscii = true;
@@ -38,16 +40,20 @@ public:
             } else if (b < m_low || b > m_high) {
                 m_valid = false;
                 m_need = 0;
+                m_line += b == '\n' ? 1 : 0;
             } else {
                 --m_need;
                 m_low = 0x80;
                 m_high = 0xBF;
             }
+            if (!m_valid && m_invalidLine == 0)
+                m_invalidLine = m_line;
         }
     }
     bool Valid() const { return m_valid && m_need == 0; }
     bool NonAscii() const { return m_nonAscii; }
     bool HasNul() const { return m_nul; }
+    int InvalidLine() const { return m_invalidLine; }  // 0 while every byte is UTF-8
 
 private:
     // The continuation bytes a lead byte asks for, and the range of the first one (no overlong
@@ -75,6 +81,8 @@ private:
         }
     }
 
+    int m_line = 1;
+    int m_invalidLine = 0;
     int m_need = 0;
     unsigned char m_low = 0x80;
     unsigned char m_high = 0xBF;
@@ -467,6 +475,11 @@ std::variant<CsvTable, Error> ReadCsvFile(const QString& fileName, const CsvRead
         return Error{ErrorCode::CannotOpen,
                      QStringLiteral("Impossible de relire ") + QuotedText(fileName) + QStringLiteral(" (") + failure->reason + QLatin1Char(')')};
     Notices notices(table.notices);
+    // A file that would be UTF-8 but for some bytes is read in Windows-1252, and says where.
+    if (!table.utf8 && options.encoding == CsvEncoding::Auto && check.NonAscii() && check.InvalidLine() > 0
+        && notices.Room())
+        notices.Add(QStringLiteral("Ligne %1 : des octets n'y sont pas de l'UTF-8 ; tout le fichier est lu en Windows-1252")
+                        .arg(check.InvalidLine()));
     const std::size_t keep = table.utf8 ? kCsvLineLimit * 4 : kCsvLineLimit;
     auto reader = std::make_unique<LineReader>(file, keep, nullptr);
     table.text.reserve(std::size_t(std::min<qint64>(file.size(), qint64(1) << 30)));

@@ -1,11 +1,16 @@
 #include "exchange/ImportReport.h"
 
+#include "book/BookOptions.h"
 #include "book/Cp1252.h"
 #include "exchange/VCard.h"
 
+#include <QDir>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <utility>
 #include <vector>
@@ -35,6 +40,46 @@ void ImportReport::Add(const QString& line)
         ++lossesLeftOut;
     else
         losses << line;
+}
+
+qint64 ImportReport::BookBytes() const
+{
+    return qint64(entries + 1) * qint64(kEntryRecordSize) + qint64(kBookOptionsSize);
+}
+
+namespace {
+
+// A size as a French reader reads it: "39 Ko", "1,1 Go".
+QString SizeText(qint64 bytes)
+{
+    const QLocale french(QLocale::French, QLocale::Canada);
+    const char* const units[] = {"octets", "Ko", "Mo", "Go", "To"};
+    double value = double(bytes);
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(units)) {
+        value /= 1024;
+        ++unit;
+    }
+    return french.toString(value, 'f', unit == 0 || value >= 10 ? 0 : 1) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+}  // namespace
+
+QString ImportSizeText(const ImportReport& report)
+{
+    return (report.entries == 1 ? QStringLiteral("1 entrée sera créée")
+                                : QStringLiteral("%1 entrées seront créées").arg(report.entries))
+           + QStringLiteral(" (un livret de %1).").arg(SizeText(report.BookBytes()));
+}
+
+std::optional<QString> ImportSpaceProblem(const ImportReport& report, const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    if (!storage.isValid() || storage.bytesAvailable() < 0 || storage.bytesAvailable() >= report.BookBytes())
+        return std::nullopt;
+    return QStringLiteral("Le livret importé prendrait %1, mais le dossier « %2 » n'a que %3 de libres : rien n'a été "
+                          "importé.")
+        .arg(SizeText(report.BookBytes()), QDir::toNativeSeparators(folder), SizeText(storage.bytesAvailable()));
 }
 
 QStringList ImportReport::Lines() const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -23,11 +24,20 @@ struct ImportReport {
     int lossesLeftOut = 0;  // further losses, only counted
 
     bool Full() const { return losses.size() >= kImportReportLimit; }
+    // The size of the book file the import makes, its options file included.
+    qint64 BookBytes() const;
     // Adds a line, or only counts it once the report is full.
     void Add(const QString& line);
     // The lines as they are listed: the losses, then "… et N autres pertes" when some were left out.
     QStringList Lines() const;
 };
+
+// "3 entrées seront créées (un livret de 39 Ko).": what the preview states first.
+QString ImportSizeText(const ImportReport& report);
+
+// Why the book an import makes would not fit in `folder`, where it is to be written (the free space
+// it has, in French); nothing when it fits or the space cannot be known.
+std::optional<QString> ImportSpaceProblem(const ImportReport& report, const QString& folder);
 
 // The report of BuildImportedBook(plan): the reader's notices for the mapped columns, each value
 // longer than its destination keeps or than its field holds once joined, each column left at

@@ -217,7 +217,7 @@ private:
     void Hold(Card& card, const Property& p, std::size_t propertyRow, const QString& text);
     void Place(Card& card, std::size_t row, const Property& p, const QString& text);
     void PlaceHeld(Card& card);
-    void SetField(Card& card, std::string_view property, EntryField field, QString value);
+    void SetField(Card& card, std::string_view property, EntryField field, const QString& value);
     void Finish(Card& card);
 
     const ShortDateFormat& m_dates;
@@ -595,38 +595,46 @@ void Reader::PlaceHeld(Card& card)
     }
 }
 
-// The one place imported texts reach an entry: line breaks made CR LF, characters Windows-1252
-// cannot hold replaced by "?", the value cut to the field's capacity; each change reported.
-void Reader::SetField(Card& card, std::string_view property, EntryField field, QString value)
+// The one place imported texts reach an entry, in one pass over the value: line breaks made CR LF,
+// characters Windows-1252 cannot hold replaced by "?", the value cut as it reaches the field's
+// capacity; each change reported (the characters replaced, as far as the value is kept).
+void Reader::SetField(Card& card, std::string_view property, EntryField field, const QString& value)
 {
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
-        value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        value.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    }
+    const std::size_t capacity = FieldDef(field).capacity;
     std::string bytes;
-    bytes.reserve(std::size_t(value.size()));
-    const auto code = value.toUcs4();
-    for (const char32_t c : code) {
-        const auto byte = c == 0 ? std::nullopt : ToCp1252Char(c);
-        if (byte) {
-            bytes.push_back(*byte);
+    bytes.reserve(std::min(std::size_t(value.size()) + 2, capacity));
+    std::size_t length = 0;  // of the whole value, as the field would hold it
+    const auto put = [&](char byte) {
+        if (length++ < capacity)
+            bytes.push_back(byte);
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char32_t c = value.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(value.at(i), value.at(i + 1));
+            ++i;
+        }
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            put('\r');
+            put('\n');
             continue;
         }
-        bytes.push_back('?');
-        Lose(card, property, QStringLiteral("le caractère « %1 » (U+%2) n'existe pas en Windows-1252 ; remplacé par « ? » "
-                                            "dans %3")
-                                 .arg(c == 0 ? QString() : QString::fromUcs4(&c, 1))
-                                 .arg(CodeText(c))
-                                 .arg(QString::fromLatin1(FieldDef(field).name)));
+        const auto byte = c == 0 ? std::nullopt : ToCp1252Char(c);
+        if (!byte && length < capacity)
+            Lose(card, property, QStringLiteral("le caractère « %1 » (U+%2) n'existe pas en Windows-1252 ; remplacé par "
+                                                "« ? » dans %3")
+                                     .arg(c == 0 ? QString() : QString::fromUcs4(&c, 1))
+                                     .arg(CodeText(c))
+                                     .arg(QString::fromLatin1(FieldDef(field).name)));
+        put(byte.value_or('?'));
     }
-    const std::size_t capacity = FieldDef(field).capacity;
-    if (bytes.size() > capacity) {
+    if (length > capacity)
         Lose(card, property, QStringLiteral("valeur de %1 caractères coupée aux %2 de %3")
-                                 .arg(bytes.size())
+                                 .arg(length)
                                  .arg(capacity)
                                  .arg(QString::fromLatin1(FieldDef(field).name)));
-        bytes.resize(capacity);
-    }
     card.entry.SetText(field, bytes);
     card.set[std::size_t(field)] = true;
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace cardix::cli {
 namespace {
 
@@ -525,6 +527,22 @@ TEST_F(ToolTest, EnvelopeCopiesArePagesOfOnePdf)
     EXPECT_EQ(Invoke({QStringLiteral("address"), Path("e.cxd"), QStringLiteral("--position"), QStringLiteral("1"),
                       QStringLiteral("--copies"), QStringLiteral("2")}).status,
               UsageError);
+}
+
+// A pipe given as the file to import is refused at once: nothing waits for a writer, not even the
+// delimiter's detection.
+TEST_F(ToolTest, ImportsRefuseAPipeAtOnce)
+{
+    const QString fifo = Path("tube.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QStringList& args : {QStringList{QStringLiteral("import-csv"), fifo, Path("t.cxd"), QStringLiteral("--map"),
+                                                QStringLiteral("1=LastName")},
+                                    QStringList{QStringLiteral("import-vcard"), fifo, Path("t.cxd")}}) {
+        const ToolRun run = Invoke(args);
+        EXPECT_EQ(run.status, DataError) << args.first().toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("ce n'est pas un fichier ordinaire"))) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("t.cxd")));
 }
 
 TEST_F(ToolTest, ImportCsvWritesTheBookTerminerBuildsAndSummarisesIt)

@@ -108,15 +108,16 @@ TEST_F(CsvImportTest, FindsTheEncoding)
         CsvEncoding encoding;
         bool utf8;
         std::string value;
+        int fallbackLine;  // the line a notice names when the file falls back to Windows-1252
     };
     const Case cases[] = {
-        {"valid UTF-8 with accents", "C\xC3\xB4t\xC3\xA9,\xE2\x82\xAC\n", CsvEncoding::Auto, true, W("Côté")},
-        {"a byte order mark, ASCII after it", "\xEF\xBB\xBF" "abc,x\n", CsvEncoding::Auto, true, "abc"},
-        {"Windows-1252 bytes", "C\xF4t\xE9,\x80\n", CsvEncoding::Auto, false, W("Côté")},
-        {"ASCII alone", "abc,x\n", CsvEncoding::Auto, false, "abc"},
-        {"UTF-8 that is invalid only late in the file", "\xC3\xA9,x\n\xE9,y\n", CsvEncoding::Auto, false, W("Ã©")},
-        {"Windows-1252 asked for", "C\xC3\xB4t\xC3\xA9,x\n", CsvEncoding::Windows1252, false, W("CÃ´tÃ©")},
-        {"UTF-8 asked for", "C\xC3\xB4t\xC3\xA9,x\n", CsvEncoding::Utf8, true, W("Côté")},
+        {"valid UTF-8 with accents", "C\xC3\xB4t\xC3\xA9,\xE2\x82\xAC\n", CsvEncoding::Auto, true, W("Côté"), 0},
+        {"a byte order mark, ASCII after it", "\xEF\xBB\xBF" "abc,x\n", CsvEncoding::Auto, true, "abc", 0},
+        {"Windows-1252 bytes", "C\xF4t\xE9,\x80\n", CsvEncoding::Auto, false, W("Côté"), 1},
+        {"ASCII alone", "abc,x\n", CsvEncoding::Auto, false, "abc", 0},
+        {"UTF-8 that is invalid only late in the file", "\xC3\xA9,x\r\nb,c\n\xE9,y\n", CsvEncoding::Auto, false, W("Ã©"), 3},
+        {"Windows-1252 asked for", "C\xC3\xB4t\xC3\xA9,x\n", CsvEncoding::Windows1252, false, W("CÃ´tÃ©"), 0},
+        {"UTF-8 asked for", "C\xC3\xB4t\xC3\xA9,x\n", CsvEncoding::Utf8, true, W("Côté"), 0},
     };
     for (const Case& c : cases) {
         CsvReadOptions options;
@@ -124,7 +125,12 @@ TEST_F(CsvImportTest, FindsTheEncoding)
         const CsvTable table = Read(c.bytes, options);
         EXPECT_EQ(table.utf8, c.utf8) << c.what;
         EXPECT_EQ(table.Cell(0, 0), c.value) << c.what;
-        EXPECT_TRUE(table.notices.isEmpty()) << c.what;
+        const QStringList notices =
+            c.fallbackLine == 0 ? QStringList()
+                                : QStringList{QStringLiteral("Ligne %1 : des octets n'y sont pas de l'UTF-8 ; tout le fichier "
+                                                             "est lu en Windows-1252")
+                                                  .arg(c.fallbackLine)};
+        EXPECT_EQ(table.notices, notices) << c.what;
     }
     EXPECT_EQ(Read("C\xC3\xB4t\xC3\xA9,\xE2\x82\xAC\n").Cell(0, 1), "\x80");  // the euro sign
 }

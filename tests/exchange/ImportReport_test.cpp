@@ -3,10 +3,16 @@
 #include "exchange/ImportReport.h"
 #include "exchange/VCard.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
 
 #include <string>
 #include <vector>
@@ -125,6 +131,29 @@ TEST_F(ImportReportTest, PastTheLimitTheRestIsCounted)
     EXPECT_TRUE(report.losses.at(0).startsWith(S("Ligne 1, colonne 2 (caractère 87")));
     EXPECT_EQ(report.losses.at(1), S("Ligne 1, colonne 1 : valeur de 85 caractères coupée aux 80 de « Nom »"));
     EXPECT_EQ(report.Lines().last(), S("… et 300 autres pertes"));
+}
+
+// The size of the book an import makes is told first; a book that would not fit where it is to be
+// written is refused before anything is built.
+TEST_F(ImportReportTest, ABookThatWouldNotFitIsRefused)
+{
+    ImportReport report;
+    report.entries = 2;
+    EXPECT_EQ(ImportSizeText(report), S("2 entrées seront créées (un livret de 46 Ko)."));
+    EXPECT_FALSE(ImportSpaceProblem(report, dir.path()));
+    const QString small = dir.filePath(QStringLiteral("petit"));
+    ASSERT_TRUE(QDir().mkdir(small));
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(small)};
+    report.entries = 100;
+    const auto problem = ImportSpaceProblem(report, small);
+    ASSERT_TRUE(problem);
+    EXPECT_TRUE(problem->startsWith(S("Le livret importé prendrait 987 Ko, mais le dossier « ") + small + S(" » n'a que ")))
+        << problem->toStdString();
 }
 
 }  // namespace

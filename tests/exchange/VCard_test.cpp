@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -294,6 +295,29 @@ TEST(VCardImport, EncodingsAndLineEndsAllRead)
         EXPECT_EQ(read.entries[0].Text(EntryField::Comment), "un deux");
         EXPECT_TRUE(read.losses.isEmpty()) << read.losses.join(u'\n').toStdString();
     }
+}
+
+// A value read in one pass: a note of 8 Mi escaped line breaks takes about as long as a note of the
+// same size without them (it once took minutes, each escape rewriting the whole value).
+TEST(VCardImport, EscapesAreReadInOnePass)
+{
+    const auto seconds = [](const std::string& bytes) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            const VCardImport read = Read(bytes);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(read.entries.at(0).Text(EntryField::Comment).size(), 2048u);
+        }
+        return best;
+    };
+    std::string escaped, plain;
+    for (int i = 0; i < (8 << 20); ++i)
+        escaped += "\\n";
+    plain.assign(escaped.size(), 'x');
+    const double withEscapes = seconds(Card("3.0", "NOTE:" + escaped + "\r\n"));
+    const double without = seconds(Card("3.0", "NOTE:" + plain + "\r\n"));
+    EXPECT_LT(withEscapes, 2 * without + 0.05) << withEscapes << " s against " << without << " s";
 }
 
 // Entries whose fields vCard cannot say plainly: each comes back exactly, in both versions.

@@ -65,7 +65,8 @@ QLabel* WrappedLabel(const QString& text, QWidget* parent)
 
 }  // namespace
 
-TCXImportFromCSV::TCXImportFromCSV(QWidget* parent, const ShortDateFormat& dates) : QDialog(parent), m_dates(dates)
+TCXImportFromCSV::TCXImportFromCSV(QWidget* parent, const ShortDateFormat& dates, const QString& saveFolder)
+    : QDialog(parent), m_dates(dates), m_saveFolder(saveFolder)
 {
     setObjectName(QStringLiteral("TCXImportFromCSV"));
     setWindowTitle(QStringLiteral("Importer d'un fichier comma-delimited (CSV)"));
@@ -204,7 +205,7 @@ void TCXImportFromCSV::OnImport()
 {
     if (m_panels->currentWidget() == m_imported) {
         // The preview comes first; cancelled, the mapping stays as it was, to be changed.
-        if (ConfirmImport(this, CsvImportReport(*m_plan, m_dates)))
+        if (ConfirmImport(this, CsvImportReport(*m_plan, m_dates), m_saveFolder))
             accept();
         return;
     }
@@ -369,9 +370,9 @@ void TCXImportFromCSV::OnDestinationChosen(int destination)
         m_plan->mapping[std::size_t(m_source)] = destination;
 }
 
-std::optional<CsvImportPlan> RunCsvImportDialog(QWidget* owner, const ShortDateFormat& dates)
+std::optional<CsvImportPlan> RunCsvImportDialog(QWidget* owner, const ShortDateFormat& dates, const QString& saveFolder)
 {
-    TCXImportFromCSV dialog(owner, dates);
+    TCXImportFromCSV dialog(owner, dates, saveFolder);
     CentreOver(&dialog, owner);
     dialog.setResult(ExecDialog(dialog));
     return dialog.TakePlan();

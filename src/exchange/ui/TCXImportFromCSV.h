@@ -29,8 +29,9 @@ class CsvTableModel;
 class TCXImportFromCSV final : public QDialog {
     Q_OBJECT
 public:
-    // Birthdays a preset reads become dates in `dates`, the book's short date format.
-    TCXImportFromCSV(QWidget* parent, const ShortDateFormat& dates);
+    // Birthdays a preset reads become dates in `dates`, the book's short date format; the book is to
+    // be saved in `saveFolder` (the home folder when empty), which must have room for it.
+    TCXImportFromCSV(QWidget* parent, const ShortDateFormat& dates, const QString& saveFolder = {});
     ~TCXImportFromCSV() override;
 
     // The file's values and the mapping, once "Terminer" has closed the dialog.
@@ -60,6 +61,7 @@ private:
     QPushButton* m_import = nullptr;
     CsvTableModel* m_model = nullptr;
     ShortDateFormat m_dates;
+    QString m_saveFolder;
     std::optional<CsvImportPlan> m_plan;  // the file's values and the columns' destinations
     std::size_t m_preset = 0;             // the preset that mapped the columns
     bool m_delimiterTyped = false;      // the user's delimiter is kept; otherwise the file's is found
@@ -69,6 +71,7 @@ private:
 
 // Runs the import dialog centred over owner: the plan when it ends by "Terminer", nothing when it
 // is cancelled.
-std::optional<CsvImportPlan> RunCsvImportDialog(QWidget* owner, const ShortDateFormat& dates);
+std::optional<CsvImportPlan> RunCsvImportDialog(QWidget* owner, const ShortDateFormat& dates,
+                                                const QString& saveFolder = {});
 
 }  // namespace cardix

@@ -3,6 +3,7 @@
 #include "app/CentredDialogs.h"
 #include "exchange/ImportReport.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -17,9 +18,7 @@ TImportPreview::TImportPreview(const ImportReport& report, QWidget* parent) : QD
     setWindowTitle(QStringLiteral("Aperçu de l'importation"));
 
     auto* layout = new QVBoxLayout(this);
-    auto* count = new QLabel(report.entries == 1 ? QStringLiteral("1 entrée sera créée.")
-                                                 : QStringLiteral("%1 entrées seront créées.").arg(report.entries),
-                             this);
+    auto* count = new QLabel(ImportSizeText(report), this);
     count->setObjectName(QStringLiteral("lblEntries"));
     layout->addWidget(count);
 
@@ -56,8 +55,12 @@ TImportPreview::TImportPreview(const ImportReport& report, QWidget* parent) : QD
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool ConfirmImport(QWidget* owner, const ImportReport& report)
+bool ConfirmImport(QWidget* owner, const ImportReport& report, const QString& saveFolder)
 {
+    if (const auto problem = ImportSpaceProblem(report, saveFolder.isEmpty() ? QDir::homePath() : saveFolder)) {
+        ShowCentMessage(owner, *problem);
+        return false;
+    }
     TImportPreview preview(report, owner);
     CentreOver(&preview, owner);
     return ExecDialog(preview) == QDialog::Accepted;

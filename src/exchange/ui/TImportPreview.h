@@ -16,7 +16,9 @@ public:
     TImportPreview(const ImportReport& report, QWidget* parent);
 };
 
-// Shows the preview centred over owner: true when the user chose "Importer".
-bool ConfirmImport(QWidget* owner, const ImportReport& report);
+// Shows the preview centred over owner: true when the user chose "Importer". A book that would not
+// fit in `saveFolder` (the home folder when empty), where it is to be saved, is refused with a
+// message instead.
+bool ConfirmImport(QWidget* owner, const ImportReport& report, const QString& saveFolder = {});
 
 }  // namespace cardix

@@ -10,7 +10,7 @@
 
 namespace cardix {
 
-std::optional<VCardImport> RunVCardImport(QWidget* owner, const ShortDateFormat& format)
+std::optional<VCardImport> RunVCardImport(QWidget* owner, const ShortDateFormat& format, const QString& saveFolder)
 {
     FileRequest request;
     request.title = QStringLiteral("Fichier vCard à importer...");
@@ -28,7 +28,7 @@ std::optional<VCardImport> RunVCardImport(QWidget* owner, const ShortDateFormat&
         return std::nullopt;
     }
     VCardImport& cards = std::get<VCardImport>(read);
-    if (!ConfirmImport(owner, VCardImportReport(cards)))
+    if (!ConfirmImport(owner, VCardImportReport(cards), saveFolder))
         return std::nullopt;
     return std::move(cards);
 }

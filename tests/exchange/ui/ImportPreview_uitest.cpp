@@ -74,9 +74,9 @@ TEST_F(ImportPreviewTest, ShowsTheEntriesToCreateAndEachLossOrThatNothingIsLost)
         QStringList items;  // empty: the list is hidden
     };
     const Case cases[] = {
-        {&lossy, "3 entrées seront créées.", "Ces valeurs ne seront pas importées telles quelles :",
+        {&lossy, "3 entrées seront créées (un livret de 55 Ko).", "Ces valeurs ne seront pas importées telles quelles :",
          lossy.losses + QStringList{S("… et 4 autres pertes")}},
-        {&whole, "1 entrée sera créée.", "Aucune perte : toutes les valeurs seront importées.", {}},
+        {&whole, "1 entrée sera créée (un livret de 36 Ko).", "Aucune perte : toutes les valeurs seront importées.", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
