@@ -1026,7 +1026,8 @@ void TMainWindow::closeEvent(QCloseEvent* event)
         ShowCentMessage(this, error->message);
     const QString name = Book().BookFileName();
     if (!name.isEmpty() && name != kUntitledBookName) {
-        if (const auto error = WriteBookOptionsFile(OptionsFileName(name), Book().Options()))
+        if (const auto error = WriteBookOptionsFile(OptionsFileName(name), Book().Options(), QDate::currentDate(),
+                                                    nullptr, NewFileModeFor(Book())))
             ShowCentMessage(this, error->message);
     }
     m_tray->hide();
@@ -1050,7 +1051,8 @@ void TMainWindow::ApplyBookOptions()
 {
     m_optionsDialog->DialogToRecord(Book().Options());
     // An untitled book keeps its options in "SansNom.cxi" of the current folder.
-    if (const auto error = WriteBookOptionsFile(OptionsFileName(Book().BookFileName()), Book().Options()))
+    if (const auto error = WriteBookOptionsFile(OptionsFileName(Book().BookFileName()), Book().Options(),
+                                                QDate::currentDate(), nullptr, NewFileModeFor(Book())))
         ShowCentMessage(this, error->message);
     m_views->SetFlagCaptions(Book().Options());
     m_optionsDialog->ApplyDone();

@@ -227,6 +227,9 @@ OpenResult OpenCardixBook(PhoneBook& book, QIODevice& device, const QString& fil
     host.ProgressBegin(msg::Loading, BareName(fileName));
     book.ClearEntries();
     book.SetModified(false);
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0)
+        book.SetFileMode(unsigned(st.st_mode & 07777));
     host.SetStatusNote(QString());
     book.SetSortOrder(settings.sortOrder);
 
@@ -295,7 +298,11 @@ OpenResult OpenCardixBookFile(PhoneBook& book, const QString& fileName, BookHost
     QFile file(fileName);
     // A file left closed (a pipe, a device, a folder...) reads as a failure: the version probe finds nothing.
     OpenRegularFile(file, fileName);
-    return OpenCardixBook(book, file, fileName, host, settings);
+    struct stat st {};
+    const unsigned mode = file.isOpen() && ::fstat(file.handle(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0;
+    OpenResult result = OpenCardixBook(book, file, fileName, host, settings);
+    book.SetFileMode(mode);
+    return result;
 }
 
 std::optional<Error> WriteCardixBook(const PhoneBook& book, QIODevice& device, BookHost& host)
@@ -326,6 +333,14 @@ std::optional<Error> WriteCardixBook(const PhoneBook& book, QIODevice& device, B
     return std::nullopt;
 }
 
+unsigned NewFileModeFor(const PhoneBook& book)
+{
+    unsigned mode = book.FileMode() != 0 ? book.FileMode() & 0666 : 0666;
+    if (book.IsPasswordProtected())
+        mode &= 0600;
+    return mode;
+}
+
 std::optional<Error> SaveCardixBookFile(PhoneBook& book, const QString& fileName, BookHost& host,
                                         const BookSettings& settings)
 {
@@ -337,8 +352,10 @@ std::optional<Error> SaveCardixBookFile(PhoneBook& book, const QString& fileName
     host.ProgressBegin(msg::Saving, BareName(fileName));
 
     // The new book goes to a temporary file beside the old one; the old file is only replaced
-    // (or kept as ".bak") once the new one is complete on disk.
+    // (or kept as ".bak") once the new one is complete on disk. Under a new name it is no more open
+    // than the book it comes from.
     SafeSaveFile file(fileName, settings.fileSystem);
+    file.SetNewFileMode(NewFileModeFor(book));
     std::optional<Error> error = file.Begin();
     if (!error)
         error = WriteCardixBook(book, file, host);
@@ -354,12 +371,15 @@ std::optional<Error> SaveCardixBookFile(PhoneBook& book, const QString& fileName
         return Error{ErrorCode::WriteFailed, msg::CannotSave + error->message + QLatin1Char(')')};
     }
     book.SetModified(false);
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0)
+        book.SetFileMode(unsigned(st.st_mode & 07777));
     host.SetStatusNote(QString());
     if (!file.BackupProblem().isEmpty())
         host.TellBackupNotMade(msg::BackupNotMade + file.BackupProblem());
     if (!fileName.isEmpty() && fileName != kUntitledBookName)
         return WriteBookOptionsFile(OptionsFileName(fileName), book.Options(), QDate::currentDate(),
-                                    settings.fileSystem);
+                                    settings.fileSystem, NewFileModeFor(book));
     return std::nullopt;
 }
 

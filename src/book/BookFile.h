@@ -111,6 +111,11 @@ void ReportReadError(QIODevice& device, ReadContext& context);
 // pattern. The separator is read even when the length byte says the slot is empty.
 ShortDateFormat HeaderDateFormat(ConstRecord header, std::size_t offset);
 
+// The permission bits of a file made from the book (a copy under another name, its options file,
+// an export): those of the book's file, and no more than 0600 for a book protected by a password;
+// 0666, less the umask, for a book never on disk.
+unsigned NewFileModeFor(const PhoneBook& book);
+
 // Rewrites a stored birthday from the writer's format to the current one; a birthday that is not
 // a date stays as it is, announced in front of the comment, and the book is marked modified.
 void ConvertBirthday(TEntryRecord& entry, const ShortDateFormat& writer, PhoneBook& book,

@@ -295,11 +295,11 @@ std::optional<Error> ReadBookOptionsFile(const QString& fileName, TBookOptions& 
 }
 
 std::optional<Error> WriteBookOptionsFile(const QString& fileName, const TBookOptions& options,
-                                          QDate today, FileSystemOps* ops)
+                                          QDate today, FileSystemOps* ops, unsigned newFileMode)
 {
     TBookOptions copy = options;
     copy.LastSavedDate = DayCountFromDate(today);
-    if (auto error = SaveFileSafely(fileName, EncodeBookOptions(copy), ops))
+    if (auto error = SaveFileSafely(fileName, EncodeBookOptions(copy), ops, newFileMode))
         return FileError(ErrorCode::WriteFailed, QStringLiteral("Impossible d'écrire le fichier d'options"),
                          fileName, error->message);
     return std::nullopt;

@@ -106,10 +106,11 @@ std::optional<Error> DecodeBookOptions(QByteArrayView data, TBookOptions& option
 // Resets `options`, then reads the file; the error is a French sentence with the system's reason.
 std::optional<Error> ReadBookOptionsFile(const QString& fileName, TBookOptions& options);
 // Writes a copy of `options` whose last-saved date is `today`. The file is replaced only by a
-// complete new one: a failed write leaves the file that was there. `ops` null: the real calls.
+// complete new one: a failed write leaves the file that was there. `ops` null: the real calls. A
+// new file takes the permission bits `newFileMode` (those of its book).
 std::optional<Error> WriteBookOptionsFile(const QString& fileName, const TBookOptions& options,
                                           QDate today = QDate::currentDate(),
-                                          FileSystemOps* ops = nullptr);
+                                          FileSystemOps* ops = nullptr, unsigned newFileMode = 0666);
 
 // The options file beside a phone book.
 QString OptionsFileName(const QString& bookFileName);

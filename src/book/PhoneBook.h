@@ -92,6 +92,9 @@ public:
     bool IsPasswordProtected() const { return m_protected; }
     const std::string& Password() const { return m_password; }
     void SetPassword(bool isProtected, std::string password);
+    // The permission bits of the book's file as last opened or saved; 0 for a book never on disk.
+    unsigned FileMode() const { return m_fileMode; }
+    void SetFileMode(unsigned mode) { m_fileMode = mode; }
 
     // The book's options: default entry, attribute names, booklet title, return addresses.
     TBookOptions& Options() { return m_options; }
@@ -138,6 +141,7 @@ private:
     QString m_fileName = kUntitledBookName;
     bool m_protected = false;
     std::string m_password;
+    unsigned m_fileMode = 0;
 };
 
 }  // namespace cardix

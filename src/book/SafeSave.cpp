@@ -396,9 +396,11 @@ void RemoveStaleTemporaries(const QString& folder)
     RemoveStale(QFile::encodeName(folder), {}, ".tmp");
 }
 
-std::optional<Error> SaveFileSafely(const QString& fileName, QByteArrayView contents, FileSystemOps* ops)
+std::optional<Error> SaveFileSafely(const QString& fileName, QByteArrayView contents, FileSystemOps* ops,
+                                    mode_t newFileMode)
 {
     SafeSaveFile file(fileName, ops);
+    file.SetNewFileMode(newFileMode);
     if (auto error = file.Begin())
         return error;
     if (file.write(contents.data(), contents.size()) != contents.size())

@@ -60,6 +60,9 @@ public:
     void Discard();
 
     bool isSequential() const override { return true; }
+    // The new file's descriptor, between Begin and Commit (-1 otherwise), for a writer that takes a
+    // file by name (as /proc/self/fd/N); what it writes counts as written.
+    int Descriptor() const { return m_fd; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -89,8 +92,9 @@ private:
 // `folder` (of the user's own); a writer of many files into one folder calls it once.
 void RemoveStaleTemporaries(const QString& folder);
 
-// Writes `contents` as the file through SafeSaveFile, without a backup.
+// Writes `contents` as the file through SafeSaveFile, without a backup; a new file takes the
+// permission bits `newFileMode`.
 std::optional<Error> SaveFileSafely(const QString& fileName, QByteArrayView contents,
-                                    FileSystemOps* ops = nullptr);
+                                    FileSystemOps* ops = nullptr, mode_t newFileMode = 0666);
 
 }  // namespace cardix

@@ -916,6 +916,7 @@ private:
             book.SortEntries(*m_options.sort);
         const QString& out = m_options.positional.at(2);
         int shortcuts = -1;
+        QStringList notices;  // what an export wrote otherwise than asked, said on standard error
         std::optional<Error> error;
         if (format == QLatin1String("csv"))
             error = ExportCsvFile(out, book, m_options.headers);
@@ -929,7 +930,8 @@ private:
             // A new folder named by the preferences and dated now, inserted into OUT, which must exist.
             error = ExportNetscapeBookmarks(
                 out, book,
-                MakeBookmarkFolder(m_prefs.ebxExportFolderName, QDateTime::currentDateTime(), book.Context().dateFormat));
+                MakeBookmarkFolder(m_prefs.ebxExportFolderName, QDateTime::currentDateTime(), book.Context().dateFormat),
+                nullptr, &notices);
         else if (format == QLatin1String("favorites"))
             // OUT is the favorites folder; the export folder of shortcuts goes inside it.
             error = ExportFavorites(out, m_prefs.ebxExportFolderName, book, &(shortcuts = 0));
@@ -943,6 +945,9 @@ private:
             return Usage(QStringLiteral("format non disponible : ") + format);
         if (error)
             return Fail(error->message);
+        ToolHost host(m_err);
+        for (const QString& notice : notices)
+            host.Say(notice);
         QByteArray json = "{\n  \"entries\": " + QByteArray::number(book.EntryCount());
         if (shortcuts >= 0)
             json += ",\n  \"shortcuts\": " + QByteArray::number(shortcuts);

@@ -1,5 +1,8 @@
 #include "exchange/AsciiExport.h"
 
+#include "book/BookFile.h"
+#include "book/BookOptions.h"
+
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
 
@@ -204,10 +207,31 @@ Error ExportWriteError(const QString& fileName, const QString& reason)
                                              + QStringLiteral("\r\n(") + reason + QLatin1Char(')')};
 }
 
+std::optional<Error> RefuseBookFiles(const QString& fileName, const PhoneBook& book)
+{
+    const QString bookName = book.BookFileName();
+    if (bookName.isEmpty() || bookName == kUntitledBookName)
+        return std::nullopt;
+    // The same file whatever the path or the links that lead to it.
+    const auto same = [](const QString& a, const QString& b) {
+        const QFileInfo x(a), y(b);
+        const QString cx = x.canonicalFilePath(), cy = y.canonicalFilePath();
+        return !cx.isEmpty() && !cy.isEmpty() ? cx == cy : x.absoluteFilePath() == y.absoluteFilePath();
+    };
+    for (const QString& own : {bookName, OptionsFileName(bookName), ChangeFileExt(bookName, QStringLiteral(".bak"))}) {
+        if (same(fileName, own))
+            return Error{ErrorCode::BadName, QStringLiteral("Impossible d'exporter dans ") + QDir::toNativeSeparators(fileName)
+                                                 + QStringLiteral("\r\n(c'est le phone book ouvert, son fichier d'options "
+                                                                  "ou sa copie de sauvegarde : il n'est pas remplacé)")};
+    }
+    return std::nullopt;
+}
+
 std::optional<Error> WriteExportFile(const QString& fileName, const ExportContents& write, FileSystemOps* ops,
-                                     Durability durability)
+                                     Durability durability, unsigned newFileMode)
 {
     SafeSaveFile file(fileName, ops, durability);
+    file.SetNewFileMode(newFileMode);
     if (auto error = file.Begin())
         return ExportWriteError(fileName, error->message);
     // On failure the temporary file goes with `file`; an earlier file of that name stays.
@@ -220,14 +244,20 @@ std::optional<Error> WriteExportFile(const QString& fileName, const ExportConten
 
 std::optional<Error> ExportCsvFile(const QString& fileName, const PhoneBook& book, bool headers, FileSystemOps* ops)
 {
+    if (auto refused = RefuseBookFiles(fileName, book))
+        return refused;
     return WriteExportFile(
-        fileName, [&](QIODevice& out) { return WriteCsvExport(out, book.SortView().Entries(), headers); }, ops);
+        fileName, [&](QIODevice& out) { return WriteCsvExport(out, book.SortView().Entries(), headers); }, ops,
+        Durability::Flushed, NewFileModeFor(book));
 }
 
 std::optional<Error> ExportTextFile(const QString& fileName, const PhoneBook& book, bool headers, FileSystemOps* ops)
 {
+    if (auto refused = RefuseBookFiles(fileName, book))
+        return refused;
     return WriteExportFile(
-        fileName, [&](QIODevice& out) { return WriteTextExport(out, book.SortView().Entries(), headers); }, ops);
+        fileName, [&](QIODevice& out) { return WriteTextExport(out, book.SortView().Entries(), headers); }, ops,
+        Durability::Flushed, NewFileModeFor(book));
 }
 
 }  // namespace cardix

@@ -143,12 +143,17 @@ std::optional<Error> ExportTextFile(const QString& fileName, const PhoneBook& bo
 // "Impossible d'écrire le fichier NAME" and the system's reason.
 Error ExportWriteError(const QString& fileName, const QString& reason);
 
+// An export never replaces the open book, its options file or its backup: the French message when
+// `fileName` is one of them (links followed), nothing otherwise.
+std::optional<Error> RefuseBookFiles(const QString& fileName, const PhoneBook& book);
+
 // Writes an export into `fileName`, replaced whole or not at all: `write` puts the new contents on
-// the device, and the name keeps its earlier file until they are whole and in place. A failure is
+// the device, and the name keeps its earlier file until they are whole and in place; a new file
+// takes the permission bits `newFileMode` (NewFileModeFor the book exported). A failure is
 // ExportWriteError's message with the system's reason.
 using ExportContents = std::function<std::optional<Error>(QIODevice&)>;
 std::optional<Error> WriteExportFile(const QString& fileName, const ExportContents& write, FileSystemOps* ops = nullptr,
-                                     Durability durability = Durability::Flushed);
+                                     Durability durability = Durability::Flushed, unsigned newFileMode = 0666);
 
 // The lines of an export gathered into blocks of a megabyte before they reach the device.
 class BlockWriter {

@@ -1,5 +1,6 @@
 #include "exchange/EudoraExport.h"
 
+#include "book/BookFile.h"
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
 #include "book/SafeSave.h"
@@ -150,6 +151,8 @@ QString NicknameFilePath(const QString& mailFolder, const std::string& fileName)
 std::optional<Error> ExportNicknameFile(const QString& mailFolder, const std::string& fileName, const PhoneBook& book)
 {
     const QString path = NicknameFilePath(mailFolder, fileName);
+    if (auto refused = RefuseBookFiles(path, book))
+        return refused;
     // Without its "Nickname" folder the mail client is not there; any other failure (a folder the
     // user may not write, a full disk) is said with the system's reason.
     if (!QFileInfo(QFileInfo(path).path()).isDir()) {
@@ -157,7 +160,9 @@ std::optional<Error> ExportNicknameFile(const QString& mailFolder, const std::st
                                                            "Soyez sûr d'avoir Eudora Pro\r\n"
                                                            "et vérifiez que ce chemin existe.\r\n")};
     }
-    return WriteExportFile(path, [&book](QIODevice& out) { return WriteNicknameExport(out, book.SortView().Entries()); });
+    return WriteExportFile(
+        path, [&book](QIODevice& out) { return WriteNicknameExport(out, book.SortView().Entries()); }, nullptr,
+        Durability::Flushed, NewFileModeFor(book));
 }
 
 }  // namespace cardix

@@ -1,5 +1,6 @@
 #include "exchange/FavoritesExport.h"
 
+#include "book/BookFile.h"
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
 #include "book/SafeSave.h"
@@ -44,7 +45,7 @@ bool HasWebSite(std::string_view site)
 // or killed export never leaves a cut shortcut where the earlier one stood, and never writes through
 // a file or link planted there. No flush to disk: an export writes thousands of them, and a
 // shortcut lost to a power cut is written again by the next one.
-std::optional<Error> WriteBytes(const QString& fileName, const std::string& bytes)
+std::optional<Error> WriteBytes(const QString& fileName, const std::string& bytes, unsigned newFileMode)
 {
     return WriteExportFile(
         fileName,
@@ -53,7 +54,7 @@ std::optional<Error> WriteBytes(const QString& fileName, const std::string& byte
                 return Error{ErrorCode::WriteFailed, out.errorString()};
             return std::nullopt;
         },
-        nullptr, Durability::Unflushed);
+        nullptr, Durability::Unflushed, newFileMode);
 }
 
 // The longest file name the system takes, in bytes.
@@ -160,12 +161,12 @@ std::optional<std::string> TIShortCut::Contents() const
     return ToCp1252(text);
 }
 
-std::optional<Error> TIShortCut::Write() const
+std::optional<Error> TIShortCut::Write(unsigned newFileMode) const
 {
     const auto bytes = Contents();
     if (!bytes)
         return ExportWriteError(m_fileName, QStringLiteral("un caractère que Windows-1252 ne peut pas représenter"));
-    return WriteBytes(m_fileName, *bytes);
+    return WriteBytes(m_fileName, *bytes, newFileMode);
 }
 
 QString FavoriteName(const TEntryRecord& entry, bool company)
@@ -182,7 +183,7 @@ QString FavoriteName(const TEntryRecord& entry, bool company)
 }
 
 std::optional<Error> WriteFavorites(const QString& favoritesFolder, const std::string& folderName,
-                                    std::span<TEntryRecord* const> entries, int* written)
+                                    std::span<TEntryRecord* const> entries, int* written, unsigned newFileMode)
 {
     if (written)
         *written = 0;
@@ -198,7 +199,8 @@ std::optional<Error> WriteFavorites(const QString& favoritesFolder, const std::s
     // An existing folder is the one earlier exports wrote into, when it is the user's own: a folder
     // or link another user made there is not written into. Any other failure is the system's.
     const QByteArray folderName8 = QFile::encodeName(folder);
-    if (::mkdir(folderName8.constData(), 0777) != 0) {
+    const unsigned searchable = (newFileMode & 0400 ? 0100 : 0) | (newFileMode & 040 ? 010 : 0) | (newFileMode & 04 ? 01 : 0);
+    if (::mkdir(folderName8.constData(), newFileMode | searchable) != 0) {
         const int error = errno;
         struct stat st {};
         if (error != EEXIST || ::lstat(folderName8.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -217,7 +219,7 @@ std::optional<Error> WriteFavorites(const QString& favoritesFolder, const std::s
                 continue;
             shortcut.URL = FromCp1252(site);
             shortcut.SetFileName(shortcutFolder + ShortcutFileName(FavoriteName(*entry, company), taken));
-            if (auto error = shortcut.Write())
+            if (auto error = shortcut.Write(newFileMode))
                 return error;
             if (written)
                 ++*written;
@@ -229,7 +231,7 @@ std::optional<Error> WriteFavorites(const QString& favoritesFolder, const std::s
 std::optional<Error> ExportFavorites(const QString& favoritesFolder, const std::string& folderName,
                                      const PhoneBook& book, int* written)
 {
-    return WriteFavorites(favoritesFolder, folderName, book.SortView().Entries(), written);
+    return WriteFavorites(favoritesFolder, folderName, book.SortView().Entries(), written, NewFileModeFor(book));
 }
 
 }  // namespace cardix

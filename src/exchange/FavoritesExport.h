@@ -51,8 +51,8 @@ public:
 
     // The file's lines, CR LF ended; nothing when a text has a character Windows-1252 cannot hold.
     std::optional<std::string> Contents() const;
-    // Writes (or replaces) the file FileName; the system's reason on failure.
-    std::optional<Error> Write() const;
+    // Writes (or replaces) the file FileName, new with `newFileMode`; the system's reason on failure.
+    std::optional<Error> Write(unsigned newFileMode = 0666) const;
 
 private:
     QString PlacedIn(TShellFolder folder, const QString& fileName) const;
@@ -67,11 +67,12 @@ private:
 QString FavoriteName(const TEntryRecord& entry, bool company);
 
 // Creates the folder `folderName` inside the favorites folder and writes one shortcut per web site
-// of `entries` into it, replacing those of an earlier export. Stops at the first file that cannot
-// be written, with the system's reason; the shortcuts written before it stay. `written` counts the
-// files written.
+// of `entries` into it, replacing those of an earlier export; new files take `newFileMode` (and
+// a new folder the same bits, searchable). Stops at the first file that cannot be written, with
+// the system's reason; the shortcuts written before it stay. `written` counts the files written.
 std::optional<Error> WriteFavorites(const QString& favoritesFolder, const std::string& folderName,
-                                    std::span<TEntryRecord* const> entries, int* written = nullptr);
+                                    std::span<TEntryRecord* const> entries, int* written = nullptr,
+                                    unsigned newFileMode = 0666);
 // The same for the book's sorted view.
 std::optional<Error> ExportFavorites(const QString& favoritesFolder, const std::string& folderName,
                                      const PhoneBook& book, int* written = nullptr);

@@ -1,5 +1,6 @@
 #include "exchange/NetscapeExport.h"
 
+#include "book/BookFile.h"
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
 #include "book/RegularFile.h"
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <utility>
 #include <variant>
@@ -46,6 +48,20 @@ bool IsBareHttp(std::string_view site)
     constexpr std::string_view bare = "http://";
     return site.size() == bare.size()
         && std::equal(site.begin(), site.end(), bare.begin(), [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
+}
+
+// Whether a web site may be a link a browser follows: http, https, ftp and mailto addresses, and
+// addresses without a scheme; any other scheme (javascript:, data:, file:...) is only text.
+bool LinkableSite(std::string_view site)
+{
+    std::size_t i = 0;
+    while (i < site.size() && (std::isalnum(static_cast<unsigned char>(site[i])) || site[i] == '+' || site[i] == '-' || site[i] == '.'))
+        ++i;
+    if (i == 0 || i >= site.size() || site[i] != ':' || !std::isalpha(static_cast<unsigned char>(site[0])))
+        return true;
+    std::string scheme(site.substr(0, i));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto";
 }
 
 // The time as the system's long time format shows it, without the time zone.
@@ -226,13 +242,15 @@ void AppendAddressCards(std::string& out, const TEntryRecord& entry)
 std::optional<Error> ExportNetscapeAddressBook(const QString& fileName, const PhoneBook& book, const QString& ownerName,
                                                FileSystemOps* ops)
 {
+    if (auto refused = RefuseBookFiles(fileName, book))
+        return refused;
     const auto entries = book.SortView().Entries();
     std::string bytes = AddressBookHead(ownerName);
     bytes.reserve(bytes.size() + entries.size() * 256);
     for (const TEntryRecord* entry : entries)
         AppendAddressCards(bytes, *entry);
     bytes += kAddressBookTail;
-    if (auto error = SaveFileSafely(fileName, QByteArrayView(bytes.data(), qsizetype(bytes.size())), ops))
+    if (auto error = SaveFileSafely(fileName, QByteArrayView(bytes.data(), qsizetype(bytes.size())), ops, NewFileModeFor(book)))
         return ExportWriteError(fileName, error->message);
     return std::nullopt;
 }
@@ -255,18 +273,32 @@ std::string BookmarkFolderHead(const BookmarkFolder& folder, std::string_view li
     return head;
 }
 
-void AppendBookmarks(std::string& out, const TEntryRecord& entry, std::string_view lineEnd)
+void AppendBookmarks(std::string& out, const TEntryRecord& entry, std::string_view lineEnd, QStringList* notices)
 {
     auto bookmark = [&](EntryBlock block, EntryField siteField, EntryField town, EntryField province, EntryField country,
                         EntryField mailField, std::string_view mailText) {
         const auto site = entry.Text(siteField);
         if (site.empty() || IsBareHttp(site))
             return;
-        out += "<DT><A HREF=\"";
-        AppendEscaped(out, site);
-        out += "\" ADD_DATE=\"000000000\" LAST_VISIT=\"0\" LAST_MODIFIED=\"0\">";
-        AppendEscaped(out, BookmarkDisplayName(entry, block));
-        out += "</A>";
+        const bool link = LinkableSite(site);
+        if (link) {
+            out += "<DT><A HREF=\"";
+            AppendEscaped(out, site);
+            out += "\" ADD_DATE=\"000000000\" LAST_VISIT=\"0\" LAST_MODIFIED=\"0\">";
+            AppendEscaped(out, BookmarkDisplayName(entry, block));
+            out += "</A>";
+        } else {
+            // Not a link a browser may follow: the name and the address, as text.
+            out += "<DT>";
+            AppendEscaped(out, BookmarkDisplayName(entry, block));
+            out += " (";
+            AppendEscaped(out, site);
+            out += ')';
+            if (notices)
+                *notices << QStringLiteral("« %1 » : « %2 » n'est pas une adresse http, https, ftp ou mailto ; écrite "
+                                           "comme texte, sans lien")
+                                .arg(FromCp1252(BookmarkDisplayName(entry, block)), FromCp1252(site));
+        }
         out += lineEnd;
         out += "<DD>";
         AppendEscaped(out, ResidenceText(entry.Text(town), entry.Text(province), entry.Text(country)));
@@ -294,8 +326,10 @@ QString BookmarkBackupName(const QString& fileName)
 }
 
 std::optional<Error> ExportNetscapeBookmarks(const QString& fileName, const PhoneBook& book, const BookmarkFolder& folder,
-                                             FileSystemOps* ops)
+                                             FileSystemOps* ops, QStringList* notices)
 {
+    if (auto refused = RefuseBookFiles(fileName, book))
+        return refused;
     auto read = ReadRegularFile(fileName);
     if (const int* error = std::get_if<int>(&read)) {
         if (*error == ENOENT || *error == ENOTDIR)
@@ -328,7 +362,7 @@ std::optional<Error> ExportNetscapeBookmarks(const QString& fileName, const Phon
         folderLines += lineEnd;  // a last line without its end
     folderLines += BookmarkFolderHead(folder, lineEnd);
     for (const TEntryRecord* entry : entries)
-        AppendBookmarks(folderLines, *entry, lineEnd);
+        AppendBookmarks(folderLines, *entry, lineEnd, notices);
     folderLines += kBookmarkFolderTail;
     folderLines += lineEnd;
     const QByteArray inserted = utf8 ? FromCp1252(folderLines).toUtf8() : QByteArray(folderLines.data(), qsizetype(folderLines.size()));

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -56,9 +57,12 @@ struct BookmarkFolder {
 BookmarkFolder MakeBookmarkFolder(const std::string& name, const QDateTime& now, const ShortDateFormat& dateFormat);
 
 // The folder's opening lines, an entry's bookmarks (none, one or two) and the folder's closing
-// line, each ended by `lineEnd`; texts are Windows-1252.
+// line, each ended by `lineEnd`; texts are Windows-1252. Only http, https, ftp and mailto addresses
+// (and addresses without a scheme) become links; another (javascript:, data:, file:...) is written
+// as text beside the name, and said in `notices`.
 std::string BookmarkFolderHead(const BookmarkFolder& folder, std::string_view lineEnd = "\r\n");
-void AppendBookmarks(std::string& out, const TEntryRecord& entry, std::string_view lineEnd = "\r\n");
+void AppendBookmarks(std::string& out, const TEntryRecord& entry, std::string_view lineEnd = "\r\n",
+                     QStringList* notices = nullptr);
 inline constexpr std::string_view kBookmarkFolderTail = "</DL><p>";
 
 // The bookmark file's backup: its extension changed to ".bak".
@@ -71,7 +75,7 @@ QString BookmarkBackupName(const QString& fileName);
 // A missing file, one that cannot be written, or one that is no HTML is left as it was, with the
 // message to show.
 std::optional<Error> ExportNetscapeBookmarks(const QString& fileName, const PhoneBook& book, const BookmarkFolder& folder,
-                                             FileSystemOps* ops = nullptr);
+                                             FileSystemOps* ops = nullptr, QStringList* notices = nullptr);
 
 // The user's full name from the account database (the first comma-separated part of its comment
 // field), or the login name when it holds none.

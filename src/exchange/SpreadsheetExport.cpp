@@ -1,12 +1,12 @@
 #include "exchange/SpreadsheetExport.h"
 
+#include "book/BookFile.h"
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
 #include "book/SafeSave.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
@@ -105,14 +105,15 @@ QString LibraryReason(lxw_error error, int savedErrno)
 
 }  // namespace
 
-SpreadsheetLink::SpreadsheetLink(QString fileName) : m_fileName(std::move(fileName)) {}
+SpreadsheetLink::SpreadsheetLink(QString fileName, unsigned newFileMode)
+    : m_fileName(std::move(fileName)), m_newFileMode(newFileMode)
+{
+}
 
 SpreadsheetLink::~SpreadsheetLink()
 {
     if (m_workbook)
         lxw_workbook_free(m_workbook);
-    if (!m_scratchName.isEmpty())
-        QFile::remove(m_scratchName);
 }
 
 std::optional<Error> SpreadsheetLink::Connect()
@@ -120,19 +121,14 @@ std::optional<Error> SpreadsheetLink::Connect()
     if (m_workbook)
         return std::nullopt;
     m_file = std::make_unique<SafeSaveFile>(m_fileName);
+    m_file->SetNewFileMode(m_newFileMode);
     if (auto error = m_file->Begin()) {
         m_file.reset();
         return CreateError(m_fileName, error->message);
     }
-    QTemporaryFile scratch(QDir::temp().filePath(QStringLiteral("cardix-XXXXXX.xlsx")));
-    if (!scratch.open()) {
-        m_file.reset();
-        return CreateError(m_fileName, scratch.errorString());
-    }
-    scratch.setAutoRemove(false);
-    m_scratchName = scratch.fileName();
-    scratch.close();
-    m_workbook = workbook_new(QFile::encodeName(m_scratchName).constData());
+    // The library opens its file by name: the new file's own descriptor, so that it writes into the
+    // file made new beside the workbook's name and nowhere else.
+    m_workbook = workbook_new(("/proc/self/fd/" + QByteArray::number(m_file->Descriptor())).constData());
     if (!m_workbook) {
         m_file.reset();
         return CreateError(m_fileName, qt_error_string(ENOMEM));
@@ -186,15 +182,6 @@ std::optional<Error> SpreadsheetLink::Disconnect()
     std::unique_ptr<SafeSaveFile> file = std::move(m_file);
     if (closed != LXW_NO_ERROR)
         return ExportWriteError(m_fileName, LibraryReason(closed, savedErrno));
-    QFile scratch(m_scratchName);
-    if (!scratch.open(QIODevice::ReadOnly))
-        return ExportWriteError(m_fileName, scratch.errorString());
-    const QByteArray bytes = scratch.readAll();
-    if (scratch.error() != QFileDevice::NoError)
-        return ExportWriteError(m_fileName, scratch.errorString());
-    scratch.close();
-    if (file->write(bytes) != bytes.size())
-        return ExportWriteError(m_fileName, file->errorString());
     if (auto error = file->Commit())
         return ExportWriteError(m_fileName, error->message);
     return std::nullopt;
@@ -227,7 +214,9 @@ std::optional<Error> WriteSpreadsheet(SpreadsheetLink& link, std::span<TEntryRec
 
 std::optional<Error> ExportSpreadsheetFile(const QString& fileName, const PhoneBook& book)
 {
-    SpreadsheetLink link(fileName);
+    if (auto refused = RefuseBookFiles(fileName, book))
+        return refused;
+    SpreadsheetLink link(fileName, NewFileModeFor(book));
     if (auto error = link.Connect())
         return error;
     link.New();

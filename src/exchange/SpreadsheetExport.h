@@ -66,10 +66,12 @@ inline constexpr std::string_view kSpreadsheetNotReady = "Table not ready";
 
 // The spreadsheet the export fills: a workbook of one sheet written cell by cell (rows and
 // columns from 1) and saved in its file when the link closes. The file is replaced only by a
-// complete workbook; until then an earlier file of that name stays as it was.
+// complete workbook; until then an earlier file of that name stays as it was. No copy of the
+// contacts is written anywhere else.
 class SpreadsheetLink final {
 public:
-    explicit SpreadsheetLink(QString fileName);
+    // A new file takes the permission bits `newFileMode` (NewFileModeFor the book exported).
+    explicit SpreadsheetLink(QString fileName, unsigned newFileMode = 0666);
     ~SpreadsheetLink();  // a workbook still open is dropped
     SpreadsheetLink(const SpreadsheetLink&) = delete;
     SpreadsheetLink& operator=(const SpreadsheetLink&) = delete;
@@ -93,8 +95,10 @@ private:
     std::optional<Error> Put(int row, int column);  // the text in m_utf8
 
     QString m_fileName;
-    QString m_scratchName;  // the library writes the workbook here; its bytes then go to the file
+    // The workbook's new file beside its name: the library writes into it, through the descriptor
+    // it is open on, and it takes the name once whole.
     std::unique_ptr<SafeSaveFile> m_file;
+    unsigned m_newFileMode;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     std::string m_utf8;  // the text of the cell being written

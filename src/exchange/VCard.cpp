@@ -1,5 +1,6 @@
 #include "exchange/VCard.h"
 
+#include "book/BookFile.h"
 #include "book/BookOptions.h"
 #include "book/Cp1252.h"
 #include "book/EntryUid.h"
@@ -834,12 +835,14 @@ std::optional<Error> WriteVCardExport(QIODevice& out, std::span<TEntryRecord* co
 std::optional<Error> ExportVCardFile(const QString& fileName, const PhoneBook& book, VCardVersion version,
                                      FileSystemOps* ops)
 {
+    if (auto refused = RefuseBookFiles(fileName, book))
+        return refused;
     return WriteExportFile(
         fileName,
         [&](QIODevice& out) {
             return WriteVCardExport(out, book.SortView().Entries(), version, book.Options(), book.Context().dateFormat);
         },
-        ops);
+        ops, Durability::Flushed, NewFileModeFor(book));
 }
 
 std::variant<VCardImport, Error> ReadVCards(QByteArrayView data, const ShortDateFormat& dates, const TEntryRecord& model)

@@ -3,6 +3,8 @@
 #include "actions/Launcher.h"
 #include "app/CentredDialogs.h"
 #include "book/PhoneBook.h"
+#include "book/BookFile.h"
+#include "exchange/AsciiExport.h"
 #include "exchange/SpreadsheetExport.h"
 #include "exchange/ui/ExportDialogParts.h"
 
@@ -89,8 +91,12 @@ void TCXExport2Excel::Export()
     const auto fileName = AskFileName(this, request);
     if (!fileName)
         return;
+    if (const auto refused = RefuseBookFiles(*fileName, m_book)) {
+        ShowCentMessage(owner, refused->message);
+        return;
+    }
 
-    SpreadsheetLink link(*fileName);
+    SpreadsheetLink link(*fileName, NewFileModeFor(m_book));
     if (const auto error = link.Connect()) {
         ShowCentMessage(owner, error->message);
         return;

@@ -133,10 +133,13 @@ void TCXExport2NetscapeBookMark::Export()
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto folder = MakeBookmarkFolder(m_prefs.ebxExportFolderName, QDateTime::currentDateTime(),
                                                m_book.Context().dateFormat);
-        const auto error = ExportNetscapeBookmarks(*fileName, m_book, folder);
+        QStringList notices;
+        const auto error = ExportNetscapeBookmarks(*fileName, m_book, folder, nullptr, &notices);
         QGuiApplication::restoreOverrideCursor();
         if (error)
             ShowCentMessage(this, error->message);
+        else if (!notices.isEmpty())
+            ShowCentMessage(this, notices.join(QStringLiteral("\r\n")));
     }
     accept();
 }
