@@ -13,9 +13,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <map>
 
+#include <pwd.h>
 #include <sys/mount.h>
+#include <sys/time.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -373,6 +377,120 @@ TEST_F(SaveSafetyTest, TheOptionsFileNameIsRefusedForABook)
         EXPECT_TRUE(book.Modified());
         EXPECT_TRUE(Listing(folder).isEmpty());
     }
+}
+
+// Runs `step` as the user "nobody" in a child process: as another user than the one who saves.
+// False, with the reason, where the test cannot change user.
+bool AsAnotherUser(const std::function<bool()>& step, std::string& reason)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) {
+        reason = "another user's step needs root and the user nobody";
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0 && step() ? 0 : 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        reason = "the step as nobody failed";
+        return false;
+    }
+    return true;
+}
+
+// In a folder every user may write, with its sticky bit (as /tmp), a link another user planted at
+// the book's name is not followed: the save is refused and the file the link names stays as it was.
+TEST_F(SaveSafetyTest, ALinkPlantedByAnotherUserInASharedFolderIsNotFollowed)
+{
+    const QDir shared(Fresh().path());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString victim = Fresh().filePath(QStringLiteral("precieux.txt"));
+    WriteAll(victim, "à garder");
+    const QString book = shared.filePath(QStringLiteral("carnet.cxd"));
+    std::string reason;
+    const QByteArray from = QFile::encodeName(victim), at = QFile::encodeName(book);
+    if (!AsAnotherUser([&] { return ::symlink(from.constData(), at.constData()) == 0; }, reason))
+        GTEST_SKIP() << reason;
+    RecordingHost host;
+    const auto error = SaveCardixBookFile(this->book, book, host, BookSettings{SortByLastName, true, nullptr});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->message.contains(QStringLiteral("appartient à un autre utilisateur"))) << error->message.toStdString();
+    EXPECT_EQ(ReadAll(victim), QByteArray("à garder"));
+    EXPECT_EQ(Listing(shared.path()), QStringList{QStringLiteral("carnet.cxd")});  // the link alone
+    // A link of the user's own there is followed, as the kernel would.
+    QFile::remove(book);
+    ASSERT_EQ(::symlink(from.constData(), at.constData()), 0);
+    EXPECT_FALSE(SaveCardixBookFile(this->book, book, host, BookSettings{SortByLastName, false, nullptr}));
+    EXPECT_EQ(ReadAll(victim), newBook);
+}
+
+// The temporary files a killed save left beside a book are removed by its next save: only this
+// writer's names, only the user's own, only those older than the running program.
+TEST_F(SaveSafetyTest, TemporariesOfKilledRunsGoAtTheNextSave)
+{
+    const QString path = Before();
+    const QDir folder = QFileInfo(path).dir();
+    const auto plant = [&](const char* name, bool old) {
+        const QString file = folder.filePath(QString::fromLatin1(name));
+        WriteAll(file, QByteArray(1000, 'x'));
+        if (old) {
+            const timeval past[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+            ::utimes(QFile::encodeName(file).constData(), past);
+        }
+        return file;
+    };
+    plant(".carnet.cxd.k3j9x2.tmp", true);     // a killed save's
+    plant(".carnet.bak.z81q.bak", true);       // a killed backup's
+    plant(".carnet.cxd.k3j9x3.tmp", false);    // a save running now
+    plant(".carnet.cxd.notes.txt", true);      // not a name of the writer's
+    plant(".autre.cxd.aaaa.tmp", true);        // another book's
+    RecordingHost host;
+    ASSERT_FALSE(SaveCardixBookFile(book, path, host, BookSettings{SortByLastName, true, nullptr}));
+    EXPECT_EQ(Listing(folder.path()),
+              (QStringList{QStringLiteral(".autre.cxd.aaaa.tmp"), QStringLiteral(".carnet.cxd.k3j9x3.tmp"),
+                           QStringLiteral(".carnet.cxd.notes.txt"), QStringLiteral("carnet.bak"),
+                           QStringLiteral("carnet.cxd"), QStringLiteral("carnet.cxi")}));
+}
+
+// A folder where no file can be made is named in the message; a copy of a private book, and its
+// options file, are as private as the book.
+TEST_F(SaveSafetyTest, AFolderThatRefusesIsNamedAndPrivateBooksStayPrivate)
+{
+    const QString mountPoint = Fresh().filePath(QStringLiteral("lecture"));
+    ASSERT_TRUE(QDir().mkdir(mountPoint));
+    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        GTEST_SKIP() << "a read-only tmpfs cannot be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mountPoint)};
+    RecordingHost host;
+    const auto error = SaveCardixBookFile(book, QDir(mountPoint).filePath(QStringLiteral("carnet.cxd")), host, BookSettings{});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->message.contains(QStringLiteral("aucun fichier ne peut être créé dans le dossier « %1 »").arg(mountPoint)))
+        << error->message.toStdString();
+
+    const QString path = Before();
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+    PhoneBook opened(Context());
+    ASSERT_EQ(OpenCardixBookFile(opened, path, host, BookSettings{}).outcome, OpenOutcome::Opened);
+    const QString copy = Fresh().filePath(QStringLiteral("copie.cxd"));
+    ASSERT_FALSE(SaveCardixBookFile(opened, copy, host, BookSettings{}));
+    for (const QString& made : {copy, OptionsFileName(copy)}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << made.toStdString();
+    }
+    // A book protected by a password is saved no more open than its owner's.
+    opened.SetPassword(true, "ABC");
+    opened.SetFileMode(0);
+    const QString guarded = Fresh().filePath(QStringLiteral("garde.cxd"));
+    ASSERT_FALSE(SaveCardixBookFile(opened, guarded, host, BookSettings{}));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(guarded).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "settings/AppPreferences.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -625,13 +626,34 @@ TEST_F(ToolTest, ExportCsvAndText)
         {{QStringLiteral("export"), QStringLiteral("text"), Path("b.cxd"), Path("b.csv/x.txt")}, DataError,
          "Impossible d'\xC3\xA9" "crire le fichier"},
         {{QStringLiteral("export"), QStringLiteral("csv"), Path("absent.cxd"), Path("y.csv")}, DataError, ""},
+        // The open book, its options file and its backup are never an export's target.
+        {{QStringLiteral("export"), QStringLiteral("text"), Path("b.cxd"), Path("b.cxd")}, DataError, "c'est le phone book ouvert"},
+        {{QStringLiteral("export"), QStringLiteral("vcard"), Path("b.cxd"), Path("b.cxi")}, DataError, "c'est le phone book ouvert"},
+        {{QStringLiteral("export"), QStringLiteral("xlsx"), Path("b.cxd"), Path("b.bak")}, DataError, "c'est le phone book ouvert"},
     };
+    const QByteArray book = [this] {
+        QFile f(Path("b.cxd"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     for (const Refused& r : refused) {
         const ToolRun run = Invoke(r.args);
         EXPECT_EQ(run.status, r.status) << r.args.join(u' ').toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(r.says))) << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(Path("y.csv")));
+    QFile after(Path("b.cxd"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), book);
+}
+
+// A backup that cannot be made (a folder holds its name) is said, and the book is still saved.
+TEST_F(ToolTest, ASaveWithoutItsBackupSaysSo)
+{
+    ASSERT_EQ(Invoke({QStringLiteral("load"), Write("in.json", kEntries), Path("b.cxd")}).status, Success);
+    ASSERT_TRUE(QDir().mkdir(Path("b.bak")));
+    const ToolRun run = Invoke({QStringLiteral("save"), Path("b.cxd"), Path("b.cxd")});
+    EXPECT_EQ(run.status, Success);
+    EXPECT_EQ(run.err, QString::fromUtf8("la copie de sauvegarde n'a pas pu être faite: ") + qt_error_string(EISDIR) + u'\n');
 }
 
 TEST_F(ToolTest, ExportNetscapeAddressBookAndBookmarks)

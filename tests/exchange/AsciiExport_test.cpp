@@ -189,6 +189,28 @@ TEST_F(ExportFileTest, EntriesComeInTheSortedOrder)
     EXPECT_EQ(text.substr(2 * 5990, 4), "Abel");
 }
 
+// An export of a book only its owner may read, or of one protected by a password, is as private.
+TEST_F(ExportFileTest, ExportsOfAPrivateBookArePrivate)
+{
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+    };
+    const ::mode_t umask = ::umask(022);
+    book.SetFileMode(0600);
+    ASSERT_FALSE(ExportCsvFile(Path("prive.csv"), book, false));
+    ASSERT_FALSE(ExportTextFile(Path("prive.txt"), book, false));
+    book.SetFileMode(0644);
+    ASSERT_FALSE(ExportCsvFile(Path("lisible.csv"), book, false));
+    book.SetPassword(true, "ABC");
+    ASSERT_FALSE(ExportCsvFile(Path("garde.csv"), book, false));
+    ::umask(umask);
+    EXPECT_EQ(mode(Path("prive.csv")), 0600u);
+    EXPECT_EQ(mode(Path("prive.txt")), 0600u);
+    EXPECT_EQ(mode(Path("lisible.csv")), 0644u);
+    EXPECT_EQ(mode(Path("garde.csv")), 0600u);
+}
+
 TEST_F(ExportFileTest, AFolderThatCannotBeWrittenIsReported)
 {
     // The administrator writes into read-only folders: a name under a file is refused to all.

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
+
+#include <sys/mount.h>
 
 namespace cardix {
 namespace {
@@ -117,6 +121,27 @@ TEST(NicknameFile, MissingNicknameFolderIsReportedAndNothingWritten)
     EXPECT_EQ(error->message, S("Impossible de trouver le chemin \"Nickname\"\r\nSoyez sûr d'avoir Eudora Pro\r\n"
                                 "et vérifiez que ce chemin existe.\r\n"));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// A "Nickname" folder that is there but refuses the file is not "a path not found": the message
+// gives the system's reason and names the folder.
+TEST(NicknameFile, AFolderThatRefusesTheFileIsSaidAsSuch)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(S("Nickname"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+        GTEST_SKIP() << "a read-only tmpfs cannot be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(folder)};
+    PhoneBook book(test::Context());
+    book.AppendEntry(Entry({{FirstName, "Jean"}, {EMail, "j@j.ca"}}));
+    const auto error = ExportNicknameFile(dir.path(), W("Mes adresses (CX97)"), book);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->message.startsWith(S("Impossible d'écrire le fichier ") + folder)) << error->message.toStdString();
+    EXPECT_TRUE(error->message.contains(S("le dossier « ") + folder + S(" »"))) << error->message.toStdString();
 }
 
 TEST(NicknameFile, MailClientFolderAndItsSeparator)

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <map>
 
+#include <unistd.h>
+
 namespace cardix {
 namespace {
 
@@ -187,6 +189,46 @@ TEST_F(FavoritesExportTest, FolderThatCannotBeCreatedOrFileThatCannotBeWrittenGi
     EXPECT_EQ(ReadAll(Folder() + S("/Abel Aa.url")), Shortcut("www.a.ca"));
     // Each shortcut is written aside and renamed once whole; nothing is left aside after a failure.
     EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), QStringList{S("Abel Aa.url")});
+}
+
+// Names as the file system takes them: no control characters, cut to fit 255 bytes on a character
+// boundary, and " (2)" after a name already written, so that every web site gets its shortcut.
+TEST_F(FavoritesExportTest, ShortcutNamesFitTheFileSystemAndNeverCollide)
+{
+    Add("Jean", "Roy", "www.roy.ca");
+    Add("Jean", "Roy", "www.autre-roy.ca");
+    Add("Ligne\ncass\xC3\xA9" "e", "\x1B[31mRouge", "www.rouge.ca");
+    const std::string longName(70, 'x');
+    Add("\xC3\xA9", (std::string(40, 'e') + "\xC3\xA9" + std::string(40, 'e')).c_str(), "www.long.ca", longName.c_str(),
+        "www.long-cie.ca");
+    book.SortEntries(SortByLastName);
+    int written = -1;
+    ASSERT_FALSE(ExportFavorites(dir.path(), W("Mes adresses (CX97)"), book, &written));
+    const std::map<QString, QByteArray> files = FilesIn(Folder());
+    EXPECT_EQ(written, int(files.size()));
+    EXPECT_EQ(written, 5);
+    EXPECT_EQ(files.at(S("Jean Roy.url")), Shortcut("www.roy.ca"));
+    EXPECT_EQ(files.at(S("Jean Roy (2).url")), Shortcut("www.autre-roy.ca"));
+    EXPECT_TRUE(files.count(S("Lignecassée [31mRouge.url")));
+    for (const auto& [name, bytes] : files) {
+        EXPECT_LE(QFile::encodeName(name).size(), 255) << name.toStdString();
+        EXPECT_FALSE(name.contains(QChar::ReplacementCharacter)) << name.toStdString();
+    }
+}
+
+// An export folder already there that another user owns is not written into.
+TEST_F(FavoritesExportTest, AFolderOfAnotherUserIsNotWrittenInto)
+{
+    Add("Jean", "Roy", "www.roy.ca");
+    book.SortEntries(SortByLastName);
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    if (::geteuid() != 0 || ::chown(QFile::encodeName(Folder()).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving the folder to another user needs root";
+    const auto error = ExportFavorites(dir.path(), W("Mes adresses (CX97)"), book);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->message.endsWith(S("(ce dossier existe déjà et appartient à un autre utilisateur)")))
+        << error->message.toStdString();
+    EXPECT_TRUE(FilesIn(Folder()).empty());
 }
 
 }  // namespace

@@ -356,5 +356,32 @@ TEST_F(NetscapeExportTest, AReadOnlyBookmarkFileIsLeftAsItWas)
     EXPECT_FALSE(QFileInfo::exists(QDir(at).filePath(QStringLiteral("bookmark.bak"))));
 }
 
+// Only web and mail addresses become links a browser follows; another scheme is written as text
+// beside the name, and said.
+TEST(NetscapeLinks, OnlyWebAndMailAddressesAreLinks)
+{
+    const struct {
+        const char* site;
+        bool link;
+    } cases[] = {
+        {"http://a.ca", true}, {"HTTPS://a.ca", true}, {"ftp://a.ca", true}, {"mailto:a@b.ca", true},
+        {"www.a.ca", true},    {"javascript:alert(1)", false}, {"JavaScript:void(0)", false},
+        {"data:text/html,x", false}, {"file:///etc/passwd", false}, {"vbscript:x", false},
+    };
+    for (const auto& c : cases) {
+        TEntryRecord e = TEntryRecord::Default();
+        e.SetText(EntryField::LastName, "Roy");
+        e.SetText(EntryField::WebSite, c.site);
+        std::string out;
+        QStringList notices;
+        AppendBookmarks(out, e, "\n", &notices);
+        EXPECT_EQ(out.find("HREF=") != std::string::npos, c.link) << c.site << "\n" << out;
+        EXPECT_EQ(notices.size(), c.link ? 0 : 1) << c.site;
+        if (!c.link) {
+            EXPECT_TRUE(out.starts_with("<DT> Roy (")) << out;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cardix
