@@ -40,7 +40,7 @@ cmake -S . -B "$b-noui" "${strict[@]}" -DCARDIX_BUILD_UI=OFF -DCARDIX_BUILD_TEST
   -DCARDIX_BUILD_BENCH=OFF >/dev/null
 cmake --build "$b-noui" -j "$jobs"
 
-# libFuzzer over each reader, instrumented for coverage and ASan/UBSan.
+# libFuzzer over each reader, instrumented for coverage and ASan/UBSan; a run past 512 MB fails.
 stage "libFuzzer build ($b-fuzz)"
 CC=clang CXX=clang++ cmake -S . -B "$b-fuzz" "${strict[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCARDIX_LIBFUZZER=ON -DCARDIX_BUILD_UI=OFF -DCARDIX_BUILD_TESTS=OFF -DCARDIX_BUILD_BENCH=OFF \
@@ -60,7 +60,7 @@ for source in fuzz/fuzz_*.cpp; do
   [ -d "$corpus" ] && cp -R "$corpus/." "$work/$name/"
   log=$b-fuzz/$name.log
   if LC_ALL=C.UTF-8 "$b-fuzz/fuzz/$name" "$work/$name" -max_total_time="$fuzz_seconds" \
-       -timeout=25 -print_final_stats=1 -artifact_prefix="$b-fuzz/$name-" \
+       -timeout=25 -rss_limit_mb=512 -print_final_stats=1 -artifact_prefix="$b-fuzz/$name-" \
        >"$log" 2>&1; then
     printf '%s: %s\n' "$name" "$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" \
       | sed 's/.*: */runs /') without a fault"

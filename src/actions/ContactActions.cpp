@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,10 +183,19 @@ void AppendLogLine(const QString& fileName, const QString& line)
 {
     if (fileName.isEmpty())
         return;
-    // Opened and closed for each line, so other programs may read the log between events.
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(line.toUtf8());
+    // Opened and closed for each line, so other programs may read the log between events; opened
+    // by the system alone (which follows a link only where the user may trust it), never waiting
+    // on a pipe, and written only when it is a regular file.
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const QByteArray bytes = line.toUtf8();
+        [[maybe_unused]] const ssize_t written = ::write(fd, bytes.constData(), std::size_t(bytes.size()));
+    }
+    ::close(fd);
 }
 
 QString LoginName()
