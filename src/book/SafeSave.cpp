@@ -38,17 +38,6 @@ QByteArray Join(const QByteArray& folder, const QByteArray& name)
     return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-// The folder made canonical (links and ".." resolved) when it exists; the name is kept.
-QByteArray Canonical(const QByteArray& path)
-{
-    char* real = ::realpath(FolderOf(path).constData(), nullptr);
-    if (!real)
-        return path;
-    const QByteArray folder(real);
-    std::free(real);
-    return Join(folder, BaseOf(path));
-}
-
 // Whether the kernel would follow this link for the user (fs.protected_symlinks): in a folder that
 // every user may write and whose sticky bit is set, only a link of the user's own or of the
 // folder's owner is followed.
@@ -69,7 +58,7 @@ std::optional<Error> ResolveLinks(QByteArray path, QByteArray& target)
     for (int hops = 0; hops <= kMaxLinks; ++hops) {
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            target = Canonical(path);
+            target = path;  // its folder is where the temporary goes, whatever links lead to it
             return std::nullopt;
         }
         if (!MayFollow(path, st))
