@@ -59,7 +59,11 @@ for source in fuzz/fuzz_*.cpp; do
   mkdir -p "$work/$name"
   [ -d "$corpus" ] && cp -R "$corpus/." "$work/$name/"
   log=$b-fuzz/$name.log
-  if LC_ALL=C.UTF-8 "$b-fuzz/fuzz/$name" "$work/$name" -max_total_time="$fuzz_seconds" \
+  # ASan keeps the stack of every allocation; unwound through Qt, which has no frame pointers, the
+  # stacks never repeat and their store grows without end: the runs keep none (a crash still shows
+  # its own stack, and its input replays in the sanitizer build), and a smaller quarantine.
+  if ASAN_OPTIONS=malloc_context_size=0:quarantine_size_mb=64 LC_ALL=C.UTF-8 "$b-fuzz/fuzz/$name" "$work/$name" \
+       -max_total_time="$fuzz_seconds" \
        -timeout=25 -rss_limit_mb=512 -print_final_stats=1 -artifact_prefix="$b-fuzz/$name-" \
        >"$log" 2>&1; then
     printf '%s: %s\n' "$name" "$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" \
