@@ -1,6 +1,7 @@
 #include "book/BookFile.h"
 #include "book/BookMessages.h"
 #include "book/SafeSave.h"
+#include "support/SmallDisk.h"
 #include "support/TestHost.h"
 
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <map>
 
 #include <pwd.h>
-#include <sys/mount.h>
 #include <sys/time.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -350,12 +350,9 @@ TEST_F(SaveSafetyTest, AFileSizeLimitIsReportedWithItsReason)
 TEST_F(SaveSafetyTest, AFullDiskIsReportedWithItsReason)
 {
     const QString mountPoint = Fresh().path();
-    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(mountPoint)};
+    test::SmallDisk disk;
+    if (std::string reason; !disk.Mount(mountPoint, false, reason))
+        GTEST_SKIP() << reason;
 
     const QString path = QDir(mountPoint).filePath(QStringLiteral("carnet.cxd"));
     WriteAll(path, oldBook);
@@ -460,12 +457,9 @@ TEST_F(SaveSafetyTest, AFolderThatRefusesIsNamedAndPrivateBooksStayPrivate)
 {
     const QString mountPoint = Fresh().filePath(QStringLiteral("lecture"));
     ASSERT_TRUE(QDir().mkdir(mountPoint));
-    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
-        GTEST_SKIP() << "a read-only tmpfs cannot be mounted here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(mountPoint)};
+    test::SmallDisk disk;
+    if (std::string reason; !disk.Mount(mountPoint, true, reason))
+        GTEST_SKIP() << reason;
     RecordingHost host;
     const auto error = SaveCardixBookFile(book, QDir(mountPoint).filePath(QStringLiteral("carnet.cxd")), host, BookSettings{});
     ASSERT_TRUE(error.has_value());

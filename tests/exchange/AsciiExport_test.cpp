@@ -2,6 +2,7 @@
 #include "book/PhoneBook.h"
 #include "exchange/AsciiExport.h"
 #include "exchange/CsvImport.h"
+#include "support/SmallDisk.h"
 #include "support/TestHost.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <utility>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,12 +241,9 @@ TEST_F(ExportFileTest, AFullDiskKeepsTheOldExportWhole)
 {
     const QString mountPoint = Path("petit");
     ASSERT_TRUE(QDir().mkdir(mountPoint));
-    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(mountPoint)};
+    test::SmallDisk disk;
+    if (std::string reason; !disk.Mount(mountPoint, false, reason))
+        GTEST_SKIP() << reason;
     for (int i = 0; i < 300; ++i)
         book.AppendEntry(std::make_unique<TEntryRecord>(EveryFieldNamed()));
     book.SortEntries(SortByLastName);
@@ -268,7 +265,6 @@ TEST_F(ExportFileTest, AFullDiskKeepsTheOldExportWhole)
         ASSERT_TRUE(QFile::remove(path));
     }
 }
-
 
 TEST_F(ExportFileTest, ExportImportExportKeepsEveryValue)
 {

@@ -1,6 +1,7 @@
 #include "book/Cp1252.h"
 #include "book/PhoneBook.h"
 #include "exchange/EudoraExport.h"
+#include "support/SmallDisk.h"
 #include "support/TestHost.h"
 
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <utility>
-
-#include <sys/mount.h>
 
 namespace cardix {
 namespace {
@@ -130,12 +129,9 @@ TEST(NicknameFile, AFolderThatRefusesTheFileIsSaidAsSuch)
     QTemporaryDir dir;
     const QString folder = dir.filePath(S("Nickname"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_RDONLY, "size=64k") != 0)
-        GTEST_SKIP() << "a read-only tmpfs cannot be mounted here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(folder)};
+    test::SmallDisk disk;
+    if (std::string reason; !disk.Mount(folder, true, reason))
+        GTEST_SKIP() << reason;
     PhoneBook book(test::Context());
     book.AppendEntry(Entry({{FirstName, "Jean"}, {EMail, "j@j.ca"}}));
     const auto error = ExportNicknameFile(dir.path(), W("Mes adresses (CX97)"), book);

@@ -2,17 +2,13 @@
 #include "exchange/CsvPresets.h"
 #include "exchange/ImportReport.h"
 #include "exchange/VCard.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include <sys/mount.h>
 
 #include <string>
 #include <vector>
@@ -143,12 +139,9 @@ TEST_F(ImportReportTest, ABookThatWouldNotFitIsRefused)
     EXPECT_FALSE(ImportSpaceProblem(report, dir.path()));
     const QString small = dir.filePath(QStringLiteral("petit"));
     ASSERT_TRUE(QDir().mkdir(small));
-    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(small)};
+    test::SmallDisk disk;
+    if (std::string reason; !disk.Mount(small, false, reason))
+        GTEST_SKIP() << reason;
     report.entries = 100;
     const auto problem = ImportSpaceProblem(report, small);
     ASSERT_TRUE(problem);

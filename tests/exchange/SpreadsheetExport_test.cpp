@@ -2,6 +2,7 @@
 #include "book/PhoneBook.h"
 #include "exchange/SpreadsheetExport.h"
 #include "exchange/WorkbookReader.h"
+#include "support/SmallDisk.h"
 #include "support/TestHost.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <utility>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,12 +257,9 @@ TEST_F(SpreadsheetExportTest, AFullDiskKeepsTheEarlierWorkbook)
 {
     const QString mountPoint = Path("petit");
     ASSERT_TRUE(QDir().mkdir(mountPoint));
-    if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "a small tmpfs cannot be mounted here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(mountPoint)};
+    test::SmallDisk disk;
+    if (std::string reason; !disk.Mount(mountPoint, false, reason))
+        GTEST_SKIP() << reason;
     // Comments that do not compress much make a workbook larger than the disk.
     std::uint32_t seed = 12345;
     for (int i = 0; i < 100; ++i) {
